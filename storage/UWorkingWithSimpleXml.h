@@ -1,0 +1,59 @@
+#pragma once
+// The plan document: one employee's vacation plan for one year, loaded from
+// an enciphered plan file and written back to the same file.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uKWTools.h"
+
+// Unsorted, keeps insertion order and duplicates.
+using TStringList = std::vector<std::string>;
+
+struct TPlanCommonData {
+    std::int32_t IdYear = 0;
+    std::string FileName;
+    bool CheckRange = false;
+    std::string Comment;
+    TStringList FreeDays;
+};
+
+struct TEmployeeCommonData {
+    std::string IdEmployee;
+    std::string Name;
+    std::string Surname;
+    std::string Pwd;
+    std::int32_t ThisYearDays = 0;
+    std::int32_t LastYearDays = 0;
+    std::int32_t Checksum = 0;
+    TStringList SelectedDays;
+    TStringList UnchangeableDays;
+};
+
+// Shows a message (caption, text; both UTF-8) and returns once it was seen.
+using TInformHandler = std::function<void(const std::string& caption, const std::string& text)>;
+
+// Parses the decimal or "$"-hexadecimal integer texts that plan files hold.
+bool TryStrToInt(const std::string& text, std::int32_t& value);
+
+class TWorkingWithSingleXML {
+public:
+    TWorkingWithSingleXML();
+
+    std::unique_ptr<TKWTools> Tools;
+    TPlanCommonData PlanData;
+    TEmployeeCommonData EmployeeData;
+
+    // Where load and save failures are reported; writes to stderr by default.
+    TInformHandler Inform;
+
+    bool LoadPlan(const std::string& fileName);
+    bool ParsePlan(const std::string& text);
+    bool SavePlan();
+
+    // The plain tag document that SavePlan enciphers (CHECKSUM one higher).
+    std::string BuildDocument() const;
+};
