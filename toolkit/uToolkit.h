@@ -1,0 +1,69 @@
+#pragma once
+// The small part of the original window toolkit that the calendar controls and
+// the windows rely on, expressed in Qt.
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+// A toolkit colour value: 0x00BBGGRR.
+using TColor = std::uint32_t;
+QColor ToQColor(TColor color);
+
+// Font styles form a set; bold alone is 1.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+void ApplyFontStyles(QFont& font, TFontStyles styles);
+TFontStyles FontStylesOf(const QFont& font);
+
+// "Arial N pixels" (fontconfig serves a metric-compatible face where Arial is missing).
+QFont ArialFont(int pixelSize, TFontStyles styles = 0);
+
+// Gives a widget a solid background of the given colour.
+void SetBackground(QWidget* widget, TColor color);
+void SetFontColor(QWidget* widget, TColor color);
+
+// The direct child of `owner` with this object name, compared without regard
+// to case, or nullptr.
+QObject* FindComponent(const QObject* owner, const QString& name);
+
+// A static text that reports clicks; shows plain text only.
+class TStaticText : public QLabel {
+    Q_OBJECT
+public:
+    explicit TStaticText(QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// An owner-drawn grid: every cell is painted by OnDrawCell. Cells are
+// DefaultColWidth x DefaultRowHeight, GridLineWidth apart; no lines are drawn.
+class TDrawGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDrawGrid(QWidget* parent = nullptr);
+
+    int ColCount = 5;
+    int RowCount = 5;
+    int DefaultColWidth = 64;
+    int DefaultRowHeight = 24;
+    int GridLineWidth = 1;
+    std::function<void(int col, int row, const QRect& rect, QPainter& painter)> OnDrawCell;
+
+    QRect CellRect(int col, int row) const;
+    // Redraws at once.
+    void Repaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
