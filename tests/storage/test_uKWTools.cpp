@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "uKWTools.h"
+
+namespace {
+
+std::string Pattern(std::size_t size)
+{
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return s;
+}
+
+// Runs `check` as an unprivileged user when the test runs as root, since
+// root may write a read-only file; returns what `check` returned.
+bool AsUnprivilegedUser(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0) return check();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST(KWTools, SavesAndLoadsExactSizesAroundTheBlockSize)
+{
+    TempDir dir;
+    TKWTools tools;
+    for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 2048u}) {
+        const std::string file = dir.File("f" + std::to_string(size));
+        const std::string bytes = Pattern(size);
+        ASSERT_TRUE(tools.SaveTextToFile(bytes, file)) << size;
+        EXPECT_EQ(std::filesystem::file_size(file), size);
+        std::string loaded = "stale";
+        ASSERT_TRUE(tools.LoadTextFromFile(loaded, file)) << size;
+        EXPECT_EQ(loaded, bytes) << size;
+    }
+}
+
+TEST(KWTools, SaveTruncatesALongerFile)
+{
+    TempDir dir;
+    TKWTools tools;
+    const std::string file = dir.File("plan.kwgu");
+    WriteBytes(file, std::string(5000, 'x'));
+    ASSERT_TRUE(tools.SaveTextToFile("abc", file));
+    EXPECT_EQ(ReadBytes(file), "abc");
+}
+
+TEST(KWTools, LoadFailsAndLeavesTextUntouchedForMissingFolderOrDevice)
+{
+    TempDir dir;
+    TKWTools tools;
+    for (const std::string& path : {dir.File("missing.kwgu"), dir.Path().string(), std::string("/dev/zero")}) {
+        std::string text = "untouched";
+        EXPECT_FALSE(tools.LoadTextFromFile(text, path)) << path;
+        EXPECT_EQ(text, "untouched") << path;
+    }
+}
+
+TEST(KWTools, LoadNeedsWriteAccess)
+{
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string file = dir.File("ro.kwgu");
+    WriteBytes(file, "data");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        std::string text;
+        return ::access(dir.Path().c_str(), X_OK) == 0 && !TKWTools().LoadTextFromFile(text, file);
+    }));
+    ::chmod(file.c_str(), 0666);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        std::string text;
+        return TKWTools().LoadTextFromFile(text, file) && text == "data";
+    }));
+}
+
+TEST(KWTools, SaveIntoMissingFolderFails)
+{
+    TempDir dir;
+    EXPECT_FALSE(TKWTools().SaveTextToFile("x", dir.File("no/such/plan.kwgu")));
+    EXPECT_EQ(TKWTools().ReplaceFileContent("x", dir.File("no/such/plan.kwgu")),
+              TReplaceResult::CannotReplace);
+}
+
+TEST(KWTools, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    WriteBytes(file, "old content that is longer");
+    ::chmod(file.c_str(), 0640);
+    ASSERT_EQ(TKWTools().ReplaceFileContent(AllByteValues(), file), TReplaceResult::Replaced);
+    EXPECT_EQ(ReadBytes(file), AllByteValues());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(KWTools, ReplaceFollowsASymbolicLink)
+{
+    TempDir dir;
+    const std::string target = dir.File("real.kwgu");
+    const std::string link = dir.File("link.kwgu");
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(TKWTools().ReplaceFileContent("new", link), TReplaceResult::Replaced);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+TEST(KWTools, ReplaceCreatesAMissingFile)
+{
+    TempDir dir;
+    const std::string file = dir.File("new.kwgu");
+    ASSERT_EQ(TKWTools().ReplaceFileContent("", file), TReplaceResult::Replaced);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+namespace {
+
+// Fails one primitive of the atomic replacement.
+class FailingTools : public TKWTools {
+public:
+    enum class Step { Create, Write, Sync, Close, Rename };
+    explicit FailingTools(Step step) : step_(step) {}
+
+protected:
+    int CreateTempFile(std::string& path) override
+    {
+        if (step_ == Step::Create) return errno = EACCES, -1;
+        return TKWTools::CreateTempFile(path);
+    }
+    long WriteBlock(int fd, const char* data, unsigned long size) override
+    {
+        // Half of the first block lands, then the disk is full.
+        if (step_ == Step::Write) {
+            if (!wrote_) return wrote_ = true, TKWTools::WriteBlock(fd, data, size / 2 + 1);
+            return errno = ENOSPC, -1;
+        }
+        return TKWTools::WriteBlock(fd, data, size);
+    }
+    int SyncFile(int fd) override
+    {
+        if (step_ == Step::Sync) return errno = EIO, -1;
+        return TKWTools::SyncFile(fd);
+    }
+    int CloseFile(int fd) override
+    {
+        const int r = TKWTools::CloseFile(fd);
+        if (step_ == Step::Close) return errno = EIO, -1;
+        return r;
+    }
+    int RenameFile(const std::string& from, const std::string& to) override
+    {
+        if (step_ == Step::Rename) return errno = EBUSY, -1;
+        return TKWTools::RenameFile(from, to);
+    }
+
+private:
+    Step step_;
+    bool wrote_ = false;
+};
+
+}  // namespace
+
+TEST(KWTools, FailedReplaceKeepsTheOldFileAndCleansUp)
+{
+    using Step = FailingTools::Step;
+    const struct {
+        Step step;
+        TReplaceResult expected;
+    } cases[] = {
+        {Step::Create, TReplaceResult::CannotReplace}, {Step::Write, TReplaceResult::CannotWrite},
+        {Step::Sync, TReplaceResult::CannotWrite},     {Step::Close, TReplaceResult::CannotWrite},
+        {Step::Rename, TReplaceResult::CannotReplace},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string file = dir.File("plan.kwgu");
+        WriteBytes(file, "the old plan");
+        FailingTools tools(c.step);
+        EXPECT_EQ(tools.ReplaceFileContent(Pattern(10000), file), c.expected) << int(c.step);
+        EXPECT_EQ(ReadBytes(file), "the old plan") << int(c.step);
+        EXPECT_EQ(dir.EntryCount(), 1u) << int(c.step);
+    }
+}
+
+TEST(KWTools, ReplaceRefusesAFileTheUserMayNotWrite)
+{
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);  // the folder itself is writable
+    const std::string file = dir.File("plan.kwgu");
+    WriteBytes(file, "old");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_TRUE(AsUnprivilegedUser(
+        [&] { return TKWTools().ReplaceFileContent("new", file) == TReplaceResult::CannotReplace; }));
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
