@@ -3,10 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 QColor ToQColor(TColor color)
 {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+TColor ToTColor(const QColor& color)
+{
+    return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
 }
 
 void ApplyFontStyles(QFont& font, TFontStyles styles)
@@ -36,6 +43,7 @@ void SetBackground(QWidget* widget, TColor color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
     widget->setPalette(palette);
+    widget->setBackgroundRole(QPalette::Window);
     widget->setAutoFillBackground(true);
 }
 
@@ -59,10 +67,32 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
+void TStaticText::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) event->accept();
+}
+
 void TStaticText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+void TCheckBox::paintEvent(QPaintEvent* /*event*/)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = rect();
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+}
+
+bool TCheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
 }
 
 TDrawGrid::TDrawGrid(QWidget* parent) : QWidget(parent)

@@ -2,6 +2,7 @@
 // The small part of the original window toolkit that the calendar controls and
 // the windows rely on, expressed in Qt.
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -15,6 +16,7 @@ class QPainter;
 // A toolkit colour value: 0x00BBGGRR.
 using TColor = std::uint32_t;
 QColor ToQColor(TColor color);
+TColor ToTColor(const QColor& color);
 
 // Font styles form a set; bold alone is 1.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -25,7 +27,8 @@ TFontStyles FontStylesOf(const QFont& font);
 // "Arial N pixels" (fontconfig serves a metric-compatible face where Arial is missing).
 QFont ArialFont(int pixelSize, TFontStyles styles = 0);
 
-// Gives a widget a solid background of the given colour.
+// Gives a widget a solid background of the given colour (whatever background
+// role it would otherwise inherit from its parent).
 void SetBackground(QWidget* widget, TColor color);
 void SetFontColor(QWidget* widget, TColor color);
 
@@ -43,7 +46,21 @@ signals:
     void clicked();
 
 protected:
+    // The press is taken, so that the release, and with it the click, comes back here.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A check box without a caption whose box fills the whole widget (13 x 13 for
+// the classic box) and reacts to a click anywhere on it.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TCheckBox(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
 };
 
 // An owner-drawn grid: every cell is painted by OnDrawCell. Cells are

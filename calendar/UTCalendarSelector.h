@@ -1,0 +1,130 @@
+#pragma once
+// The calendar controls, built in code at run time: the month calendar
+// TCalendarSelector, a 7 x 7 owner-drawn grid with a day label and a day box
+// per day on its own host panel, and the year calendar TYearCalendarSelector,
+// twelve titled month panels on one host.
+
+#include "UTDayGridModel.h"
+#include "uToolkit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+
+// Told of every tick and untick with the day's new state.
+using TDayChangeEvent = std::function<void(bool Ticked)>;
+
+// True while the editing window marks unchangeable days; read at every click.
+extern bool MarkingUnchangeable;
+
+// Monday..Sunday, index 0..6.
+extern const std::array<QString, 7> DayNames;
+// January..December, index 1..12.
+extern const TRangeArray<QString, 1, 12> MonthNames;
+
+// The seventeen look settings of a month calendar, with its own defaults.
+struct TCalendarSettings {
+    TColor EmptyCellColor = 16777215;
+    TColor SundayColor = 14540287;
+    TColor SundayFontColor = 0;
+    TFontStyles SundayFontStyle = 0;
+    TColor SaturdayColor = 16768477;
+    TColor SaturdayFontColor = 0;
+    TFontStyles SaturdayFontStyle = 0;
+    TColor HeaderColor = 0;
+    TColor HeaderFontColor = 16777215;
+    TFontStyles HeaderFontStyle = fsBold;
+    TColor DayColor = 16777215;
+    TColor DayFontColor = 0;
+    TFontStyles DayFontStyle = 0;
+    TColor SelectedColor = 65535;
+    TFontStyles SelectedFontStyle = fsBold;
+    TColor UnchangeableColor = 0;
+    TColor UnchangeableSelectedColor = 0;
+};
+
+// One month on a panel of its own. The control is not owned by its host:
+// whoever creates it deletes it. Usage: construct, settings, SetMonthData,
+// OnDayChange, ShowMonth; GetMonthData at any time; HideMonth before the next
+// SetMonthData.
+class TCalendarSelector : public QObject, public TMonthModel, public TCalendarSettings {
+    Q_OBJECT
+public:
+    // Create: the grid is made on Host, invisible; no day controls yet.
+    explicit TCalendarSelector(QWidget* Host);
+    // Destroy: frees the day controls and the grid.
+    ~TCalendarSelector() override;
+
+    QPointer<QWidget> HostPanel;
+    QPointer<TDrawGrid> Grid;
+    bool ReadOnly = false;
+    TDayChangeEvent OnDayChange;
+
+    // Lays the month out, makes its day controls and shows grid and host.
+    // Throws EInvalidDate (from LayOutMonth) before anything changes.
+    void ShowMonth(bool readOnly);
+    // Hides grid and host and frees the day controls.
+    void HideMonth();
+
+    // The grid's cell painter.
+    void DrawDayCell(int ACol, int ARow, const QRect& Rect, QPainter& Canvas);
+    // A day label was clicked: its box changes state, which runs DayCheckClick.
+    void DayLabelClick(TStaticText* Sender);
+    // A day box changed state (by the user or by DayLabelClick).
+    void DayCheckClick(QCheckBox* Sender);
+    void DefaultDayChange(bool Ticked);
+
+    // Name of the day label ('l') or day box ('c') of a cell, e.g. l2332009.
+    QString DayControlName(QChar kind, int column, int row) const;
+
+private:
+    struct TCellLook {
+        TColor Color;
+        TFontStyles Style;
+    };
+    // The brush of a week-row cell, which is also its label's background, and
+    // its label's font style.
+    TCellLook LookOf(int column, int row) const;
+    // Brings every day label and box in line with the cells, creating the
+    // ones that are missing. Runs outside painting: at ShowMonth and after
+    // each click.
+    void SyncDayControls();
+    void SyncDayControl(int column, int row);
+    void FreeDayControls();
+};
+
+// A year of month calendars on one host panel: four columns, three rows, each
+// month on its own panel with a centred title above. Not owned by its host.
+class TYearCalendarSelector : public QObject, public TCalendarSettings {
+    Q_OBJECT
+public:
+    // Create: twelve panels, titles and month calendars on Host.
+    explicit TYearCalendarSelector(QWidget* Host);
+    // Destroy: frees each month's control, title and panel in turn.
+    ~TYearCalendarSelector() override;
+
+    QPointer<QWidget> HostPanel;
+    TRangeArray<std::unique_ptr<TCalendarSelector>, 1, 12> Months;
+    // Children of HostPanel, freed by the selector.
+    TRangeArray<QPointer<QFrame>, 1, 12> MonthPanels;
+    TRangeArray<QPointer<TStaticText>, 1, 12> MonthTitles;
+    // Reaches the months at the next ShowYear.
+    TDayChangeEvent OnDayChange;
+
+    TColor TitleColor = 14729392;
+    TColor TitleFontColor = 0;
+    TFontStyles TitleFontStyle = fsBold;
+
+    void ShowYear(bool readOnly);
+    void HideYear();
+    void SetYearData(std::int32_t year, TYearDayStates days);
+    TYearDayStates GetYearData() const;
+    void DefaultDayChange(bool Ticked);
+};
