@@ -97,26 +97,19 @@ bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
     return ok;
 }
 
-TReplaceResult TKWTools::ReplaceFileContent(const std::string& text, const std::string& fileName)
+TReplaceResult TKWTools::WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
+                                       std::string& tempPath)
 {
-    const std::string target = ResolveLinks(fileName);
-
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return TReplaceResult::CannotReplace;
-    // A plan the user may not write is not replaced behind his back.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return TReplaceResult::CannotReplace;
-
-    std::string tempPath = FolderOf(target) + "/.wakanto-XXXXXX";
+    tempPath = folder + "/.wakanto-XXXXXX";
     const int fd = CreateTempFile(tempPath);
     if (fd < 0) return TReplaceResult::CannotReplace;
 
     mode_t mode = 0;
-    if (exists) {
-        mode = old.st_mode & 07777;
+    if (like != nullptr) {
+        mode = like->st_mode & 07777;
         if (::geteuid() == 0) {
             // Keep the owner too when root saves someone else's plan.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* best effort */ }
+            if (::fchown(fd, like->st_uid, like->st_gid) != 0) { /* best effort */ }
         }
     } else {
         const mode_t mask = ::umask(0);
@@ -138,11 +131,45 @@ TReplaceResult TKWTools::ReplaceFileContent(const std::string& text, const std::
         ::unlink(tempPath.c_str());
         return TReplaceResult::CannotWrite;
     }
+    return TReplaceResult::Replaced;
+}
+
+TReplaceResult TKWTools::ReplaceFileContent(const std::string& text, const std::string& fileName)
+{
+    const std::string target = ResolveLinks(fileName);
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) return TReplaceResult::CannotReplace;
+    // A plan the user may not write is not replaced behind his back.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return TReplaceResult::CannotReplace;
+
+    std::string tempPath;
+    const TReplaceResult written = WriteTempFile(text, FolderOf(target), exists ? &old : nullptr, tempPath);
+    if (written != TReplaceResult::Replaced) return written;
     if (RenameFile(tempPath, target) != 0) {
         ::unlink(tempPath.c_str());
         return TReplaceResult::CannotReplace;
     }
     SyncFolder(FolderOf(target));
+    return TReplaceResult::Replaced;
+}
+
+TReplaceResult TKWTools::CreateFileContent(const std::string& text, const std::string& fileName)
+{
+    std::string tempPath;
+    const TReplaceResult written = WriteTempFile(text, FolderOf(fileName), nullptr, tempPath);
+    if (written != TReplaceResult::Replaced) return written;
+    // A hard link never replaces what is there, so the check and the creation
+    // are one step: nothing that appeared meanwhile is overwritten.
+    const int linked = ::link(tempPath.c_str(), fileName.c_str());
+    const int linkError = errno;
+    ::unlink(tempPath.c_str());
+    if (linked != 0) {
+        errno = linkError;
+        return TReplaceResult::CannotReplace;
+    }
+    SyncFolder(FolderOf(fileName));
     return TReplaceResult::Replaced;
 }
 

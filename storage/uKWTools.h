@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct stat;
+
 // How an atomic replacement of a file ended.
 enum class TReplaceResult {
     Replaced,       // the file now holds exactly the new bytes
@@ -30,6 +32,12 @@ public:
     // followed, so the link itself stays a link. A missing target is created.
     TReplaceResult ReplaceFileContent(const std::string& text, const std::string& fileName);
 
+    // Writes `text` as a new file `fileName` that appears complete or not at
+    // all, and never over anything that already exists there (then the result
+    // is CannotReplace with errno EEXIST). The new file gets 0666 less the
+    // umask.
+    TReplaceResult CreateFileContent(const std::string& text, const std::string& fileName);
+
 protected:
     // The primitives below are what saving goes through; tests override them
     // to inject faults. They follow the POSIX conventions (-1 and errno).
@@ -38,4 +46,11 @@ protected:
     virtual int SyncFile(int fd);
     virtual int CloseFile(int fd);
     virtual int RenameFile(const std::string& from, const std::string& to);
+
+private:
+    // Creates a temporary file in `folder` holding `text`, flushed to disk,
+    // with the permissions (and, for root, the owner) of `like` or the
+    // defaults; nothing is left behind on failure.
+    TReplaceResult WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
+                                 std::string& tempPath);
 };

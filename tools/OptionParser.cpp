@@ -1,0 +1,84 @@
+#include "OptionParser.h"
+
+#include <algorithm>
+
+#include "ToolError.h"
+
+std::optional<std::string> TParsedArgs::Value(const std::string& name) const
+{
+    const auto it = values_.find(name);
+    if (it == values_.end() || it->second.empty()) return std::nullopt;
+    return it->second.back();
+}
+
+std::vector<std::string> TParsedArgs::Values(const std::string& name) const
+{
+    const auto it = values_.find(name);
+    return it == values_.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::optional<std::int32_t> TParsedArgs::Number(const std::string& name, std::int32_t min, std::int32_t max) const
+{
+    const auto text = Value(name);
+    if (!text) return std::nullopt;
+    const auto bad = [&] {
+        return TToolError::Usage("--" + name + " must be a whole number from " + std::to_string(min) + " to " +
+                                 std::to_string(max) + ", not \"" + *text + "\"");
+    };
+    std::size_t i = 0;
+    const bool negative = !text->empty() && (*text)[0] == '-';
+    if (negative) i = 1;
+    if (i == text->size() || text->size() - i > 10) throw bad();
+    std::int64_t value = 0;
+    for (; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c < '0' || c > '9') throw bad();
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value < min || value > max) throw bad();
+    return static_cast<std::int32_t>(value);
+}
+
+TParsedArgs TOptionParser::Parse(const std::vector<std::string>& args, std::vector<TOptionSpec> specs)
+{
+    specs.push_back({"help", false, false});
+    TParsedArgs parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            parsed.Positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h") {
+            parsed.values_["help"];
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) throw TToolError::Usage("unknown option " + arg.substr(0, 2));
+
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) { return s.Name == name; });
+        if (spec == specs.end()) throw TToolError::Usage("unknown option --" + name);
+        if (!spec->Repeatable && parsed.Has(name)) throw TToolError::Usage("option --" + name + " given twice");
+
+        auto& values = parsed.values_[name];
+        if (!spec->TakesValue) {
+            if (eq != std::string::npos) throw TToolError::Usage("option --" + name + " takes no value");
+            continue;
+        }
+        if (eq != std::string::npos) {
+            values.push_back(arg.substr(eq + 1));
+        } else if (i + 1 < args.size()) {
+            values.push_back(args[++i]);
+        } else {
+            throw TToolError::Usage("option --" + name + " needs a value");
+        }
+    }
+    return parsed;
+}

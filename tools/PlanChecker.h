@@ -1,0 +1,17 @@
+#pragma once
+// What the program would stumble over in a plan, or silently read otherwise
+// than meant. Each problem is one line of UTF-8 text.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UWorkingWithSimpleXml.h"
+
+class TPlanChecker {
+public:
+    // `document` is the plain tag document the plan was parsed from, when
+    // there is one: numbers that do not convert show only there.
+    static std::vector<std::string> Check(const TWorkingWithSingleXML& plan,
+                                          const std::optional<std::string>& document = std::nullopt);
+};

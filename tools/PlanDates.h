@@ -1,0 +1,41 @@
+#pragma once
+// Dates as people type them (2027-12-24, ranges 2027-12-24..2027-12-26, or
+// 12-24 in the plan's year) and the day codes that plans store.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TPlanDates {
+public:
+    static constexpr int MinYear = 1;
+    static constexpr int MaxYear = 9999;
+
+    // One item of a date list: a date or an inclusive range of dates. A date
+    // without a year is in `planYear`. Throws a usage TToolError for a date
+    // that does not exist or a range that runs backwards.
+    static std::vector<std::chrono::year_month_day> ParseItem(const std::string& text, int planYear);
+
+    // Comma-separated items.
+    static std::vector<std::chrono::year_month_day> ParseList(const std::string& text, int planYear);
+
+    static std::int32_t DayCode(const std::chrono::year_month_day& date);
+
+    // The date a stored list entry names, when it is a day code that the
+    // program reads as itself: eight digits, month 1..12, day 1..31 (which may
+    // lie past the month's end, like 31 April).
+    struct TEntryDate {
+        int Year;
+        unsigned Month;
+        unsigned Day;
+        bool Exists() const;
+    };
+    static std::optional<TEntryDate> ReadEntry(const std::string& entry);
+
+    // "2027-04-31" for an entry that is a day code, else nothing.
+    static std::optional<std::string> EntryAsDate(const std::string& entry);
+
+    static std::string Format(int year, unsigned month, unsigned day);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Plan files as the tool reads and writes them: through the storage library,
+// with the tool's own one-line messages.
+
+#include <string>
+
+#include "UWorkingWithSimpleXml.h"
+
+class TPlanFile {
+public:
+    // The file's bytes. Reading needs no write access: inspecting a plan must
+    // work on a read-only copy. Throws TToolError.
+    static std::string ReadBytes(const std::string& path);
+
+    // The deciphered tag document.
+    static std::string Decipher(const std::string& path);
+
+    // Loads the plan; throws when the file does not decipher to a plan.
+    static void Load(const std::string& path, TWorkingWithSingleXML& plan);
+
+    // Enciphers `document` and writes it as `path`, atomically. Without
+    // `force` an existing file is never touched.
+    static void Write(const std::string& path, const std::string& document, bool force);
+
+    // "does not decipher to a plan" with a hint at the likely cause.
+    static std::string NotAPlanMessage(const std::string& path);
+};

@@ -1,0 +1,79 @@
+#include "PlanTool.h"
+
+#include <memory>
+#include <ostream>
+
+#include "ToolError.h"
+#include "commands/CheckCommand.h"
+#include "commands/DecodeCommand.h"
+#include "commands/EncodeCommand.h"
+#include "commands/NewCommand.h"
+#include "commands/ShowCommand.h"
+
+#ifndef WAKANTO_VERSION
+#define WAKANTO_VERSION "unknown"
+#endif
+
+namespace {
+
+std::vector<std::unique_ptr<TCommand>> Commands()
+{
+    std::vector<std::unique_ptr<TCommand>> commands;
+    commands.push_back(std::make_unique<TNewCommand>());
+    commands.push_back(std::make_unique<TShowCommand>());
+    commands.push_back(std::make_unique<TCheckCommand>());
+    commands.push_back(std::make_unique<TDecodeCommand>());
+    commands.push_back(std::make_unique<TEncodeCommand>());
+    return commands;
+}
+
+void PrintHelp(std::ostream& out, const std::vector<std::unique_ptr<TCommand>>& commands)
+{
+    out << "Usage: wakanto-plan COMMAND [options] FILE\n\n"
+           "Makes and inspects Wakanto vacation plan files (.kwgu).\n\nCommands:\n";
+    for (const auto& command : commands) {
+        std::string name = command->Name();
+        name.resize(8, ' ');
+        out << "  " << name << command->Summary() << '\n';
+    }
+    out << "\nOptions:\n"
+           "  -h, --help   show this help; \"wakanto-plan COMMAND --help\" for a command\n"
+           "  --version    show the version\n\n"
+           "Exit status: 0 on success, 1 on failure, 2 for a usage error.\n";
+}
+
+int Dispatch(const std::vector<std::string>& args, TToolIO& io)
+{
+    const auto commands = Commands();
+    if (args.empty()) throw TToolError::Usage("missing COMMAND; see wakanto-plan --help");
+    const std::string& first = args.front();
+    if (first == "--help" || first == "-h") {
+        PrintHelp(io.Out, commands);
+        return 0;
+    }
+    if (first == "--version") {
+        io.Out << "wakanto-plan " << WAKANTO_VERSION << '\n';
+        return 0;
+    }
+    for (const auto& command : commands)
+        if (command->Name() == first) return command->Run({args.begin() + 1, args.end()}, io);
+    if (!first.empty() && first[0] == '-') throw TToolError::Usage("unknown option " + first.substr(0, first.find('=')));
+    throw TToolError::Usage("unknown command \"" + first + "\"; see wakanto-plan --help");
+}
+
+}  // namespace
+
+int TPlanTool::Run(const std::vector<std::string>& args, TToolIO& io)
+{
+    try {
+        const int status = Dispatch(args, io);
+        io.Out.flush();
+        return status;
+    } catch (const TToolError& error) {
+        io.Err << "wakanto-plan: " << error.what() << '\n';
+        return error.Status;
+    } catch (const std::exception& error) {
+        io.Err << "wakanto-plan: " << error.what() << '\n';
+        return TToolError::FailureStatus;
+    }
+}

@@ -1,0 +1,194 @@
+#include "NewCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <istream>
+#include <set>
+#include <sys/stat.h>
+
+#include "CodePage1250.h"
+#include "PlanChecker.h"
+#include "PlanDates.h"
+#include "PlanFile.h"
+#include "PolishHolidays.h"
+#include "ToolError.h"
+
+using namespace std::chrono;
+
+namespace {
+
+int CurrentYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
+
+std::string Text(const TParsedArgs& args, const std::string& option)
+{
+    return TCodePage1250::FromUtf8(args.Value(option).value_or(""), "--" + option);
+}
+
+void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
+{
+    for (const auto& d : days) list.push_back(std::to_string(TPlanDates::DayCode(d)));
+}
+
+std::vector<year_month_day> FreeDays(const TParsedArgs& args, int year)
+{
+    std::set<year_month_day> free;
+    for (const std::string& list : args.Values("free")) {
+        const auto days = TPlanDates::ParseList(list, year);
+        free.insert(days.begin(), days.end());
+    }
+    if (args.Has("polish-holidays")) {
+        const auto days = TPolishHolidays::Of(year);
+        free.insert(days.begin(), days.end());
+    }
+    if (args.Has("free-weekends")) {
+        const sys_days last{year_month_day{std::chrono::year{year}, December, std::chrono::day{31}}};
+        for (sys_days d{year_month_day{std::chrono::year{year}, January, std::chrono::day{1}}}; d <= last; d += days{1}) {
+            const weekday w{d};
+            if (w == Saturday || w == Sunday) free.insert(year_month_day{d});
+        }
+    }
+    return {free.begin(), free.end()};
+}
+
+// A range skips the free days in it (a week of vacation means its working
+// days); a single date is taken as given, so that a free day shows up in the
+// check below.
+std::vector<year_month_day> DaysOf(const TParsedArgs& args, const std::string& option, int year,
+                                   const std::vector<year_month_day>& free)
+{
+    std::vector<year_month_day> result;
+    for (const std::string& list : args.Values(option)) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = list.find(',', start);
+            const std::string item = list.substr(start, comma - start);
+            for (const auto& d : TPlanDates::ParseItem(item, year)) {
+                const bool isRange = item.find("..") != std::string::npos;
+                if (!isRange || !std::binary_search(free.begin(), free.end(), d)) result.push_back(d);
+            }
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    std::stable_sort(result.begin(), result.end());
+    return result;
+}
+
+std::string Password(const TParsedArgs& args, TToolIO& io)
+{
+    std::string password;
+    if (args.Has("password-stdin")) {
+        if (!std::getline(io.In, password)) throw TToolError::Failure("no password on standard input");
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    } else {
+        const auto first = io.AskSecret ? io.AskSecret("Password: ") : std::nullopt;
+        if (!first) throw TToolError::Usage("no terminal to ask for the password on; give --password-stdin");
+        const auto second = io.AskSecret("Repeat the password: ");
+        if (!second || *second != *first) throw TToolError::Failure("the two passwords differ");
+        password = *first;
+    }
+    if (password.empty()) throw TToolError::Failure("the password is empty");
+    try {
+        return TCodePage1250::FromUtf8(password, "the password");
+    } catch (const TToolError&) {
+        // Without the character: nothing of a password is ever printed.
+        throw TToolError::Failure("the password holds a character that code page 1250 cannot hold");
+    }
+}
+
+}  // namespace
+
+std::string TNewCommand::Summary() const
+{
+    return "make a new plan file";
+}
+
+std::string TNewCommand::Help() const
+{
+    return R"(Usage: wakanto-plan new FILE --days-due N [options]
+
+Makes a new plan file. The password is asked twice on the terminal, without
+echo, or read as the first line of standard input with --password-stdin; it is
+never taken from the command line.
+
+Options:
+  --year YEAR             the plan's year, 1..9999 (default: the current year)
+  --employee-id TEXT      the employee's identifier
+  --name TEXT             the employee's given name
+  --surname TEXT          the employee's surname
+  --days-due N            vacation days due this year (required)
+  --days-carried N        vacation days carried over from last year (default 0)
+  --free DATES            days that cannot be chosen (repeatable)
+  --polish-holidays       add Poland's public holidays of the year to the free days
+  --free-weekends         add every Saturday and Sunday of the year to the free days
+  --chosen DATES          days already chosen as vacation (repeatable)
+  --unchangeable DATES    days marked unchangeable (repeatable)
+  --comment TEXT          the comment shown before editing
+  --no-limit-check        allow choosing more days than are due
+  --password-stdin        read the password from standard input
+  --force                 replace FILE if it exists
+
+DATES is a comma-separated list of dates (2027-12-24, or 12-24 in the plan's
+year) and ranges (2027-12-24..2027-12-31). A range of chosen or unchangeable
+days leaves out the free days in it. Texts are UTF-8 and must fit code page
+1250. The plan's counter starts at 0. A plan that "wakanto-plan check" would
+fault is not made.
+)";
+}
+
+std::vector<TOptionSpec> TNewCommand::Options() const
+{
+    return {
+        {"year", true, false},         {"employee-id", true, false},   {"name", true, false},
+        {"surname", true, false},      {"days-due", true, false},      {"days-carried", true, false},
+        {"free", true, true},          {"polish-holidays", false, false}, {"free-weekends", false, false},
+        {"chosen", true, true},        {"unchangeable", true, true},   {"comment", true, false},
+        {"no-limit-check", false, false}, {"password-stdin", false, false}, {"force", false, false},
+    };
+}
+
+int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+{
+    const std::string& path = OnlyFile(args);
+    constexpr std::int32_t MaxDays = 1'000'000;
+    const int year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear).value_or(CurrentYear());
+    const auto due = args.Number("days-due", 0, MaxDays);
+    if (!due) throw TToolError::Usage("missing --days-due");
+
+    TWorkingWithSingleXML plan;
+    auto& p = plan.PlanData;
+    auto& e = plan.EmployeeData;
+    p.IdYear = year;
+    e.ThisYearDays = *due;
+    e.LastYearDays = args.Number("days-carried", 0, MaxDays).value_or(0);
+    p.CheckRange = !args.Has("no-limit-check");
+    const auto free = FreeDays(args, year);
+    AddCodes(p.FreeDays, free);
+    AddCodes(e.SelectedDays, DaysOf(args, "chosen", year, free));
+    AddCodes(e.UnchangeableDays, DaysOf(args, "unchangeable", year, free));
+    e.IdEmployee = Text(args, "employee-id");
+    e.Name = Text(args, "name");
+    e.Surname = Text(args, "surname");
+    p.Comment = Text(args, "comment");
+
+    const auto problems = TPlanChecker::Check(plan);
+    if (!problems.empty()) throw TToolError::Usage(problems.front());
+
+    const bool force = args.Has("force");
+    struct stat st {};
+    if (!force && ::lstat(path.c_str(), &st) == 0)
+        throw TToolError::Failure(path + " already exists; give --force to replace it");
+
+    e.Pwd = Password(args, io);
+    // Every save writes the counter one higher: a new plan starts at 0.
+    e.Checksum = -1;
+    TPlanFile::Write(path, plan.BuildDocument(), force);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Command.h"
+
+class TShowCommand : public TCommand {
+public:
+    std::string Name() const override { return "show"; }
+    std::string Summary() const override;
+    std::string Help() const override;
+
+protected:
+    std::vector<TOptionSpec> Options() const override;
+    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+};
