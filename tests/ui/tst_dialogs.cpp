@@ -1,0 +1,272 @@
+// The three small dialogs: captions, keys, masking and their answer flags.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "uApplication.h"
+#include "uInfoForm.h"
+#include "uPromptForm.h"
+#include "uQuestionForm.h"
+#include "UiTestKit.h"
+
+// How a dialog can be closed by the user.
+enum class Way { OkButton, CancelButton, Enter, KeypadEnter, Esc, CloseButton };
+Q_DECLARE_METATYPE(Way)
+
+namespace {
+
+void Close(QDialog& form, QWidget* focus, Way way, QToolButton* ok, QToolButton* cancel)
+{
+    switch (way) {
+    case Way::OkButton: QTest::mouseClick(ok, Qt::LeftButton); break;
+    case Way::CancelButton: QTest::mouseClick(cancel, Qt::LeftButton); break;
+    case Way::Enter: QTest::keyClick(focus, Qt::Key_Return); break;
+    case Way::KeypadEnter: QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier); break;
+    case Way::Esc: QTest::keyClick(focus, Qt::Key_Escape); break;
+    case Way::CloseButton: form.close(); break;
+    }
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        questionForm = new TquestionForm;
+        promptForm = new TpromptForm;
+        infoForm = new TinfoForm;
+    }
+
+    void cleanupTestCase()
+    {
+        delete infoForm;
+        delete promptForm;
+        delete questionForm;
+    }
+
+    void cleanup()
+    {
+        Application.ModalAnswers.clear();
+        Application.Terminated = false;
+    }
+
+    void designedDialogs()
+    {
+        QCOMPARE(infoForm->size(), QSize(388, 124));
+        QCOMPARE(promptForm->size(), QSize(383, 111));
+        QCOMPARE(questionForm->size(), QSize(388, 127));
+        QCOMPARE(infoForm->windowTitle(), QStringLiteral("Informacja"));
+        QCOMPARE(promptForm->windowTitle(), QStringLiteral("Wprowadź"));
+        QCOMPARE(questionForm->windowTitle(), QStringLiteral("Zdecyduj"));
+        QCOMPARE(infoForm->SpeedButton1->text(), QStringLiteral("  &OK    "));
+        QCOMPARE(promptForm->SpeedButton1->text(), QStringLiteral("  &Ok   "));
+        QCOMPARE(promptForm->SpeedButton2->text(), QStringLiteral("  &Anuluj   "));
+        QCOMPARE(questionForm->SpeedButton1->text(), QStringLiteral("  &Tak   "));
+        QCOMPARE(questionForm->SpeedButton2->text(), QStringLiteral("  &Nie   "));
+        // Messages may carry paths and plan texts: never rich text.
+        for (TDialogForm* form : {static_cast<TDialogForm*>(infoForm), static_cast<TDialogForm*>(promptForm),
+                                  static_cast<TDialogForm*>(questionForm)})
+            QCOMPARE(form->napis1->textFormat(), Qt::PlainText);
+    }
+
+    void informClosesByButtonAndKeys_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("OK button") << Way::OkButton;
+        QTest::newRow("Enter") << Way::Enter;
+        QTest::newRow("keypad Enter") << Way::KeypadEnter;
+        QTest::newRow("Esc") << Way::Esc;
+        QTest::newRow("close button") << Way::CloseButton;
+    }
+
+    void informClosesByButtonAndKeys()
+    {
+        QFETCH(Way, way);
+        // A real modal loop: the dialog must end it by itself.
+        bool shown = false;
+        WhenShown(infoForm, [&] {
+            shown = infoForm->isVisible();
+            Close(*infoForm, infoForm, way, infoForm->SpeedButton1, nullptr);
+        });
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Niepoprawne hasło dostępu do planu."));
+        QVERIFY(shown);
+        QVERIFY(!infoForm->isVisible());
+    }
+
+    void informIgnoresOtherKeys()
+    {
+        Application.ModalAnswers.push_back([](QDialog& form) {
+            QTest::keyClick(&form, Qt::Key_X);
+            QTest::keyClick(&form, Qt::Key_Space);
+            QVERIFY(form.isVisible());
+            form.close();
+        });
+        infoForm->Inform(QStringLiteral("Informacja"), QStringLiteral("x"));
+    }
+
+    void informReplacesCaptionOnEachCall()
+    {
+        QStringList seen;
+        for (const char* caption : {"Błąd", "Informacja"}) {
+            Application.ModalAnswers.push_back([&](QDialog& form) {
+                seen << form.windowTitle() + '|' + infoForm->napis1->text();
+            });
+            infoForm->Inform(QString::fromUtf8(caption), QStringLiteral("tekst ") + QString::fromUtf8(caption));
+        }
+        QCOMPARE(seen, QStringList({QStringLiteral("Błąd|tekst Błąd"), QStringLiteral("Informacja|tekst Informacja")}));
+    }
+
+    void informShowsPlainTextAndUtf8Messages()
+    {
+        Application.ModalAnswers.push_back([](QDialog&) {});
+        infoForm->InformUtf8("Błąd", "Nie powiodła się próba odczytu pliku /tmp/<b>x</b>.kwgu.");
+        QCOMPARE(infoForm->napis1->text(), QStringLiteral("Nie powiodła się próba odczytu pliku /tmp/<b>x</b>.kwgu."));
+        QCOMPARE(infoForm->windowTitle(), QStringLiteral("Błąd"));
+    }
+
+    void informWhileTerminatingShowsNothing()
+    {
+        Application.Terminated = true;
+        infoForm->Inform(QStringLiteral("Informacja"), QStringLiteral("późno"));  // no answer queued: must not block
+        QVERIFY(!infoForm->isVisible());
+    }
+
+    void askAnswers_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("OK button") << Way::OkButton << true;
+        QTest::newRow("Enter in wynik") << Way::Enter << true;
+        QTest::newRow("keypad Enter in wynik") << Way::KeypadEnter << true;
+        QTest::newRow("cancel button") << Way::CancelButton << false;
+        QTest::newRow("Esc") << Way::Esc << false;
+        QTest::newRow("close button") << Way::CloseButton << false;
+    }
+
+    void askAnswers()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, confirmed);
+        promptForm->Confirmed = true;  // a stale answer must not leak into this one
+        Application.ModalAnswers.push_back([&](QDialog& form) {
+            TypeText(promptForm->wynik, QStringLiteral("Zażółć 1"));
+            Close(form, promptForm->wynik, way, promptForm->SpeedButton1, promptForm->SpeedButton2);
+        });
+        QCOMPARE(promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu do planu."), QString()),
+                 confirmed);
+        QVERIFY(!promptForm->isVisible());
+        // The typed text stays in the hidden dialog, also when cancelled.
+        QCOMPARE(promptForm->wynik->text(), QStringLiteral("Zażółć 1"));
+    }
+
+    void askEscFromAnyControl()
+    {
+        Application.ModalAnswers.push_back([](QDialog& form) {
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        QVERIFY(!promptForm->Ask(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")));
+    }
+
+    void askInRealModalLoop()
+    {
+        WhenShown(promptForm, [] {
+            QTest::keyClicks(promptForm->wynik, QStringLiteral("Tajne"));
+            QTest::keyClick(promptForm->wynik, Qt::Key_Return);
+        });
+        QVERIFY(promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu do planu."), QString()));
+        QCOMPARE(promptForm->wynik->text(), QStringLiteral("Tajne"));
+    }
+
+    void askSelectsInitialValueSoTypingReplacesIt()
+    {
+        Application.ModalAnswers.push_back([](QDialog& form) {
+            QCOMPARE(promptForm->wynik->selectedText(), QStringLiteral("stara wartość"));
+            QCOMPARE(form.focusWidget(), promptForm->wynik);
+            QTest::keyClicks(promptForm->wynik, QStringLiteral("nowa"));
+            QTest::keyClick(promptForm->wynik, Qt::Key_Return);
+        });
+        QVERIFY(promptForm->Ask(QStringLiteral("Wprowadź"), QStringLiteral("Tekst"), QStringLiteral("stara wartość")));
+        QCOMPARE(promptForm->wynik->text(), QStringLiteral("nowa"));
+    }
+
+    void passwordModeMasksOneAskOnly()
+    {
+        const auto passwordCharacter = [] {
+            QStyleOptionFrame option;
+            option.initFrom(promptForm->wynik);
+            return promptForm->wynik->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
+                                                          promptForm->wynik);
+        };
+        QLineEdit::EchoMode echo{};
+        const auto answer = [&](QDialog& form) {
+            echo = promptForm->wynik->echoMode();
+            form.close();
+        };
+
+        promptForm->PasswordMode = true;
+        Application.ModalAnswers.push_back(answer);
+        promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("p"), QString());
+        QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(passwordCharacter(), int('*'));
+        QVERIFY(!promptForm->PasswordMode);
+
+        Application.ModalAnswers.push_back(answer);
+        promptForm->Ask(QStringLiteral("Wprowadź"), QStringLiteral("p"), QString());
+        QCOMPARE(echo, QLineEdit::Normal);
+    }
+
+    void askReplacesCaptionAndPrompt()
+    {
+        QStringList seen;
+        const auto answer = [&](QDialog& form) { seen << form.windowTitle() + '|' + promptForm->napis1->text(); };
+        Application.ModalAnswers.push_back(answer);
+        promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu do planu."), QString());
+        Application.ModalAnswers.push_back(answer);
+        promptForm->Ask(QStringLiteral("Wprowadź"), QStringLiteral("Inny tekst"), QString());
+        QCOMPARE(seen, QStringList({QStringLiteral("Hasło|Podaj hasło dostępu do planu."),
+                                    QStringLiteral("Wprowadź|Inny tekst")}));
+    }
+
+    void questionAnswers_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Tak") << Way::OkButton << true;
+        QTest::newRow("Nie") << Way::CancelButton << false;
+        QTest::newRow("Esc") << Way::Esc << false;
+        QTest::newRow("close button") << Way::CloseButton << false;
+    }
+
+    void questionAnswers()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, answer);
+        questionForm->Answer = true;
+        WhenShown(questionForm, [&] {
+            Close(*questionForm, questionForm, way, questionForm->SpeedButton1, questionForm->SpeedButton2);
+        });
+        QCOMPARE(questionForm->Ask(QStringLiteral("Zdecyduj"), QStringLiteral("Czy?")), answer);
+        QCOMPARE(questionForm->Answer, answer);
+        QVERIFY(!questionForm->isVisible());
+    }
+
+    void dialogKeepsItsPlaceAfterFirstShow()
+    {
+        Application.ModalAnswers.push_back([](QDialog& form) { form.move(17, 23); });
+        infoForm->Inform(QStringLiteral("a"), QStringLiteral("b"));
+        QPoint seen;
+        Application.ModalAnswers.push_back([&](QDialog& form) { seen = form.pos(); });
+        infoForm->Inform(QStringLiteral("a"), QStringLiteral("b"));
+        QCOMPARE(seen, QPoint(17, 23));
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"

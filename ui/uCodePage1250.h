@@ -1,0 +1,12 @@
+#pragma once
+// Plan texts are code page 1250 bytes; the windows show and take Unicode.
+
+#include <QString>
+
+#include <string>
+
+// Every byte gives a character, zero and undefined bytes included.
+QString FromCp1250(const std::string& bytes);
+
+// False (and `bytes` unspecified) when a character has no code page 1250 byte.
+bool ToCp1250(const QString& text, std::string& bytes);

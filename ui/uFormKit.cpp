@@ -1,0 +1,74 @@
+#include "uFormKit.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QToolButton>
+
+#include "uApplication.h"
+
+static void InitPictures()
+{
+    // The resources live in a static library: register them once by hand.
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(wakanto);
+        return true;
+    }();
+    (void)registered;
+}
+
+QPixmap Picture(const QString& name, QSize size)
+{
+    InitPictures();
+    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(name));
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+QIcon Glyph(const QString& name)
+{
+    QIcon icon;
+    icon.addPixmap(Picture(name, QSize(16, 16)));
+    icon.addPixmap(Picture(name, QSize(32, 32)));
+    return icon;
+}
+
+QWidget* MakePanel(QWidget* parent, const QString& name, TColor color)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    if (color != 0xFFFFFFFFu) SetBackground(panel, color);
+    return panel;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& caption,
+                             const QIcon& glyph, const QRect& geometry, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(16, 16));
+    button->setIcon(glyph);
+    button->setText(caption);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+    if (!hint.isEmpty()) {
+        button->setToolTip(hint);
+        button->setToolTipDuration(Application.HintHidePause);
+    }
+    return button;
+}

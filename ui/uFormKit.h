@@ -1,0 +1,32 @@
+#pragma once
+// Small builders for the designed forms: pictures, panels, labels and flat
+// speed buttons, each named as designed so that FindComponent finds it.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include "uToolkit.h"
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// A picture of the resource file (":/pictures/<name>.svg") rendered at `size`.
+QPixmap Picture(const QString& name, QSize size);
+// A 16 x 16 button glyph: "tick" or "cross".
+QIcon Glyph(const QString& name);
+
+// The designed form colour (grey 176) and the dialogs' side panel (grey 144).
+inline constexpr TColor FormColor = 11579568;
+inline constexpr TColor SidePanelColor = 9474192;
+
+// A panel without bevel; `color` 0xFFFFFFFF keeps the parent's colour.
+QWidget* MakePanel(QWidget* parent, const QString& name, TColor color = 0xFFFFFFFFu);
+
+// A transparent label that shows `text` as plain text.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font);
+
+// A flat speed button with text beside its glyph; "&" marks the accelerator.
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& caption,
+                             const QIcon& glyph, const QRect& geometry, const QString& hint = {});
