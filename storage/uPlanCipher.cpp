@@ -4,7 +4,9 @@ namespace {
 
 inline std::uint16_t NextKey(std::uint16_t k, unsigned char cipherByte)
 {
-    return static_cast<std::uint16_t>((k + cipherByte) * KeyMultiplier + KeyAddend);
+    // Unsigned 32-bit arithmetic: the 16-bit operands would otherwise be
+    // promoted to int, whose product can overflow.
+    return static_cast<std::uint16_t>((std::uint32_t{k} + cipherByte) * KeyMultiplier + KeyAddend);
 }
 
 }  // namespace
