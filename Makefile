@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean test-asan fuzz
 
 all: build
 
@@ -27,5 +27,14 @@ run: build
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@JOBS=$(JOBS) bash scripts/test-asan.sh build-asan
+
+# Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh build-fuzz
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz
