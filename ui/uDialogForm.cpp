@@ -49,18 +49,3 @@ void TDialogForm::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
-
-char KeyChar(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        return event.text().size() == 1 && event.text().at(0).unicode() < 128
-                   ? char(event.text().at(0).unicode())
-                   : 0;
-    }
-}

@@ -28,6 +28,3 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
 };
-
-// The character a key event types, as the designed key handlers see it (0 for others).
-char KeyChar(const QKeyEvent& event);

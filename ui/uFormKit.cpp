@@ -1,5 +1,6 @@
 #include "uFormKit.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,6 +16,20 @@ static void InitPictures()
         return true;
     }();
     (void)registered;
+}
+
+char KeyChar(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    default:
+        return event.text().size() == 1 && event.text().at(0).unicode() < 128 ? char(event.text().at(0).unicode())
+                                                                                : 0;
+    }
 }
 
 QPixmap Picture(const QString& name, QSize size)

@@ -8,9 +8,14 @@
 
 #include "uToolkit.h"
 
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 class QWidget;
+
+// The character a key event types, as the designed key handlers see it:
+// 13 for Enter, 27 for Esc, the ASCII character, or 0.
+char KeyChar(const QKeyEvent& event);
 
 // A picture of the resource file (":/pictures/<name>.svg") rendered at `size`.
 QPixmap Picture(const QString& name, QSize size);

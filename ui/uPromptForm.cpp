@@ -2,10 +2,12 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "uApplication.h"
+#include "uFormKit.h"
 
 TpromptForm* promptForm = nullptr;
 
@@ -74,7 +76,7 @@ void TpromptForm::FormKeyPress(char& Key)
 void TpromptForm::showEvent(QShowEvent* event)
 {
     TDialogForm::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) FormShow();  // not when restored from the task bar
 }
 
 bool TpromptForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "uQuestionForm.h"
 
 #include <QLabel>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include "uApplication.h"
@@ -54,5 +55,5 @@ void TquestionForm::FormKeyPress(char& Key)
 void TquestionForm::showEvent(QShowEvent* event)
 {
     TDialogForm::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) FormShow();  // not when restored from the task bar
 }

@@ -1,0 +1,335 @@
+#include "uEditSingleCalendar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "UWorkingWithSimpleXml.h"
+#include "uCodePage1250.h"
+#include "uDayCodes.h"
+#include "uFormKit.h"
+#include "uInfoForm.h"
+
+TfEditSingleCalendar* fEditSingleCalendar = nullptr;
+
+namespace {
+
+constexpr TColor White = 16777215;
+constexpr TColor Red = 255;
+constexpr TColor CalendarColor = 15782080;
+constexpr TColor MarkingColor = 11468738;  // an unchangeable day that is not chosen
+constexpr TColor LegendUnchangeableColor = 6344816;
+constexpr TColor LegendSelectedColor = 65535;
+
+const QString MarkingOnCaption = QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu");
+const QString MarkingOffCaption = QStringLiteral("&Wyłącz tryb oznaczania niezmienialnych dni urlopu");
+
+// A strip along one edge whose right-hand part is a fixed-width panel.
+QWidget* MakeStrip(QWidget* parent, const QString& name, TColor color, int height, const QString& rightName,
+                   int rightWidth, QWidget*& right)
+{
+    QWidget* strip = MakePanel(parent, name, color);
+    strip->setFixedHeight(height);
+    right = MakePanel(strip, rightName);
+    right->setFixedWidth(rightWidth);
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    layout->addWidget(right);
+    return strip;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font, const QRect& rect,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    QLabel* label = MakeLabel(parent, name, text, font);
+    label->setAlignment(alignment);
+    if (rect.size().isEmpty()) {
+        label->move(rect.topLeft());
+        label->adjustSize();
+    } else
+        label->setGeometry(rect);
+    return label;
+}
+
+// Two's-complement arithmetic, as the counter has in 32 bits.
+std::int32_t Wrapped(std::int64_t value)
+{
+    return std::int32_t(std::uint32_t(std::uint64_t(value)));
+}
+
+} // namespace
+
+TfEditSingleCalendar::TfEditSingleCalendar()
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                           Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("fEditSingleCalendar"));
+    setWindowTitle(QStringLiteral("Edycja grafiku urlopowego"));
+    resize(966, 674);  // an outer size of 982 x 712 with the usual frame
+    setFont(ArialFont(11));
+    SetBackground(this, FormColor);
+    SetFontColor(this, 0);
+
+    const QFont heading = ArialFont(16, fsBold);
+    const QFont plain15 = ArialFont(15);
+    const QFont bold15 = ArialFont(15, fsBold);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+
+    Panel7 = MakeStrip(this, QStringLiteral("Panel7"), SidePanelColor, 38, QStringLiteral("Panel6"), 270, Panel6);
+    Image1 = new QLabel(Panel7);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(6, 6, 24, 24);
+    Image1->setPixmap(Picture(QStringLiteral("calendar"), QSize(24, 24)));
+    Label4 = PlaceLabel(Panel7, QStringLiteral("Label4"), QStringLiteral("Edycja grafiku urlopowego"), heading,
+                        QRect(48, 8, 205, 19));
+    Label1 = PlaceLabel(Panel6, QStringLiteral("Label1"), QStringLiteral("Grafik urlopowy na rok"), heading,
+                        QRect(8, 8, 177, 20), right);
+    yearName = PlaceLabel(Panel6, QStringLiteral("yearName"), QStringLiteral("2009"), heading, QRect(200, 8, 65, 20));
+    for (QLabel* label : {Label4, Label1, yearName}) SetFontColor(label, White);
+
+    Panel1 = MakeStrip(this, QStringLiteral("Panel1"), FormColor, 33, QStringLiteral("Panel8"), 478, Panel8);
+    labelEmployee = PlaceLabel(Panel1, QStringLiteral("labelEmployee"), QStringLiteral("2009"), heading,
+                               QRect(9, 9, 0, 0));
+    SetFontColor(labelEmployee, White);
+    Label2 = PlaceLabel(Panel8, QStringLiteral("Label2"), QStringLiteral("Urlop należny:"), plain15,
+                        QRect(8, 0, 120, 16), right);
+    Label3 = PlaceLabel(Panel8, QStringLiteral("Label3"), QStringLiteral("Urlop zaległy:"), plain15,
+                        QRect(8, 16, 120, 18), right);
+    Label5 = PlaceLabel(Panel8, QStringLiteral("Label5"), QStringLiteral("Urlopu do wykorzystania łącznie:"), plain15,
+                        QRect(208, 0, 233, 16), right);
+    Label6 = PlaceLabel(Panel8, QStringLiteral("Label6"), QStringLiteral("Pozostało:"), plain15,
+                        QRect(208, 16, 233, 16), right);
+    labelThisYear = PlaceLabel(Panel8, QStringLiteral("labelThisYear"), QStringLiteral("10"), bold15, QRect(136, 0, 0, 0));
+    labelLastYear = PlaceLabel(Panel8, QStringLiteral("labelLastYear"), QStringLiteral("10"), bold15, QRect(136, 16, 0, 0));
+    labelSummary = PlaceLabel(Panel8, QStringLiteral("labelSummary"), QStringLiteral("10"), bold15, QRect(448, 0, 0, 0));
+    labelLeft = PlaceLabel(Panel8, QStringLiteral("labelLeft"), QStringLiteral("10"), bold15, QRect(448, 16, 0, 0));
+
+    Panel3 = MakePanel(this, QStringLiteral("Panel3"));
+    ScrollBox1 = new QScrollArea(Panel3);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* scrolled = MakePanel(nullptr, QStringLiteral("ScrollBox1Client"), CalendarColor);
+    scrolled->setFixedSize(1180, 532);  // panelCalendar's right and bottom edges
+    panelCalendar = MakePanel(scrolled, QStringLiteral("panelCalendar"), CalendarColor);
+    panelCalendar->setGeometry(-5, 3, 1185, 529);
+    ScrollBox1->setWidget(scrolled);
+    SetBackground(ScrollBox1->viewport(), CalendarColor);
+    auto* panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(5, 5, 5, 5);
+    panel3Layout->addWidget(ScrollBox1);
+
+    Panel4 = MakeStrip(this, QStringLiteral("Panel4"), FormColor, 36, QStringLiteral("Panel5"), 318, Panel5);
+    SBZapisz = MakeSpeedButton(Panel5, QStringLiteral("SBZapisz"), QStringLiteral("&Zapisz zmiany"),
+                               Glyph(QStringLiteral("tick")), QRect(88, 6, 105, 23),
+                               QStringLiteral("Zapisuje zmiany wprowadzone w kalendarzu"));
+    SBAnuluj = MakeSpeedButton(Panel5, QStringLiteral("SBAnuluj"), QStringLiteral("&Anuluj zmiany"),
+                               Glyph(QStringLiteral("cross")), QRect(200, 6, 105, 23),
+                               QStringLiteral("Anuluje wprowadzone zmiany"));
+    SBNiezmienialne = MakeSpeedButton(Panel4, QStringLiteral("SBNiezmienialne"), QChar(' ') + MarkingOnCaption,
+                                      SBZapisz->icon(), QRect(8, 6, 289, 23),
+                                      QStringLiteral("&Włącz tryb oznaczania dni urlopu, które nie powinny być zmieniane"));
+    const auto legend = [this](const QString& name, const QString& text, TColor color, int left) {
+        auto* item = new TStaticText(Panel4);
+        item->setObjectName(name);
+        item->setGeometry(left, 10, 113, 17);
+        item->setAlignment(Qt::AlignCenter);
+        item->setFont(ArialFont(11, fsBold));
+        item->setText(text);
+        SetBackground(item, color);
+        return item;
+    };
+    StaticText1 = legend(QStringLiteral("StaticText1"), QStringLiteral("Dni niezmienialne"), LegendUnchangeableColor, 360);
+    StaticText2 = legend(QStringLiteral("StaticText2"), QStringLiteral("Dni urlopu"), LegendSelectedColor, 480);
+
+    connect(SBZapisz, &QToolButton::clicked, this, &TfEditSingleCalendar::SBZapiszClick);
+    connect(SBAnuluj, &QToolButton::clicked, this, &TfEditSingleCalendar::SBAnulujClick);
+    connect(SBNiezmienialne, &QToolButton::clicked, this, &TfEditSingleCalendar::SBNiezmienialneClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel7);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel3, 1);
+    layout->addWidget(Panel4);
+
+    FormCreate();
+}
+
+TfEditSingleCalendar::~TfEditSingleCalendar()
+{
+    FormDestroy();
+}
+
+void TfEditSingleCalendar::FormCreate()
+{
+    YearCalendar = std::make_unique<TYearCalendarSelector>(panelCalendar);
+    YearCalendar->SetYearData(2009, TYearDayStates{});
+    YearCalendar->OnDayChange = [this](bool Ticked) { CalendarDayChanged(Ticked); };
+}
+
+void TfEditSingleCalendar::FormDestroy()
+{
+    YearCalendar.reset();
+}
+
+template <typename Mark>
+bool TfEditSingleCalendar::MarkDays(const std::vector<std::string>& list, const QString& listName,
+                                    TYearDayStates& days, Mark mark)
+{
+    for (const std::string& entry : list) {
+        std::int32_t code = 0;
+        if (!TryStrToInt(entry, code)) {
+            LayoutError = QStringLiteral("Wpis „%1” na liście %2 nie jest numerem dnia. "
+                                         "Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.")
+                              .arg(FromCp1250(entry), listName);
+            return false;
+        }
+        mark(days[MonthOfDayCode(code)][DayOfDayCode(code)]);
+    }
+    return true;
+}
+
+void TfEditSingleCalendar::FormShow()
+{
+    TWorkingWithSingleXML& plan = *PlanDocument;
+    LayoutFailed = false;
+    yearName->setText(QString::number(plan.PlanData.IdYear));
+    YearCalendar->HideYear();
+    SetMarkingMode(false);
+
+    TYearDayStates days{};
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) days[m][d] = TDayState{std::uint8_t(d), true, false, false};
+
+    const TEmployeeCommonData& employee = plan.EmployeeData;
+    labelEmployee->setText(FromCp1250(employee.Name + " " + employee.Surname + " (" + employee.IdEmployee + ")"));
+    labelEmployee->adjustSize();
+    labelLastYear->setText(QString::number(employee.LastYearDays));
+    labelThisYear->setText(QString::number(employee.ThisYearDays));
+    DaysLeft = Wrapped(std::int64_t(employee.LastYearDays) + employee.ThisYearDays);
+    labelSummary->setText(QString::number(DaysLeft));
+    for (QLabel* label : {labelLastYear, labelThisYear, labelSummary}) label->adjustSize();
+
+    const bool listsRead =
+        MarkDays(plan.PlanData.FreeDays, QStringLiteral("dni wolnych (FREEDAYS)"), days,
+                 [](TDayState& day) { day.Selectable = false; }) &&
+        MarkDays(employee.SelectedDays, QStringLiteral("dni urlopu (SELECTEDDAYS)"), days,
+                 [this](TDayState& day) {
+                     day.Selected = true;
+                     DaysLeft = Wrapped(std::int64_t(DaysLeft) - 1);
+                 }) &&
+        MarkDays(employee.UnchangeableDays, QStringLiteral("dni niezmienialnych (UNCHANGEABLEDAYS)"), days,
+                 [](TDayState& day) { day.Unchangeable = true; });
+    if (!listsRead) {
+        FailLayout(LayoutError);
+        return;
+    }
+    ShowDaysLeft();
+
+    YearCalendar->SetYearData(plan.PlanData.IdYear, days);
+    try {
+        YearCalendar->ShowYear(false);
+    } catch (const EInvalidDate&) {
+        YearCalendar->HideYear();
+        FailLayout(QStringLiteral("Plan dotyczy roku %1, spoza zakresu 1..9999. "
+                                  "Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.")
+                       .arg(plan.PlanData.IdYear));
+    }
+}
+
+void TfEditSingleCalendar::FailLayout(const QString& message)
+{
+    LayoutFailed = true;
+    // Shown from the event loop, never from inside the show event.
+    QTimer::singleShot(0, this, [this, message] {
+        infoForm->Inform(QStringLiteral("Błąd"), message);
+        close();
+    });
+}
+
+void TfEditSingleCalendar::ShowDaysLeft()
+{
+    labelLeft->setText(QString::number(DaysLeft));
+    labelLeft->adjustSize();
+    QPalette palette = labelLeft->palette();
+    palette.setColor(QPalette::WindowText,
+                     DaysLeft < 0 ? ToQColor(Red) : labelSummary->palette().color(QPalette::WindowText));
+    labelLeft->setPalette(palette);
+}
+
+void TfEditSingleCalendar::CalendarDayChanged(bool Ticked)
+{
+    DaysLeft = Wrapped(std::int64_t(DaysLeft) + (Ticked ? -1 : 1));
+    ShowDaysLeft();
+}
+
+void TfEditSingleCalendar::SBZapiszClick()
+{
+    if (LayoutFailed) return;  // the calendar was not filled from this plan
+    TWorkingWithSingleXML& plan = *PlanDocument;
+    if (DaysLeft < 0 && plan.PlanData.CheckRange) {
+        infoForm->Inform(QStringLiteral("Informacja"),
+                         QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik."));
+        return;
+    }
+    const TYearDayStates days = YearCalendar->GetYearData();
+    TStringList& selected = plan.EmployeeData.SelectedDays;
+    TStringList& unchangeable = plan.EmployeeData.UnchangeableDays;
+    selected.clear();
+    unchangeable.clear();
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            const std::string code = std::to_string(MakeDayCode(d, m, plan.PlanData.IdYear));
+            if (days[m][d].Selected) selected.push_back(code);
+            if (days[m][d].Unchangeable) unchangeable.push_back(code);
+        }
+    close();
+}
+
+void TfEditSingleCalendar::SBAnulujClick()
+{
+    close();
+}
+
+void TfEditSingleCalendar::FormKeyPress(char& Key)
+{
+    if (Key == 27) close();
+}
+
+void TfEditSingleCalendar::SBNiezmienialneClick()
+{
+    SetMarkingMode(!MarkingUnchangeable);
+}
+
+void TfEditSingleCalendar::SetMarkingMode(bool on)
+{
+    MarkingUnchangeable = on;
+    SBNiezmienialne->setIcon(on ? SBAnuluj->icon() : SBZapisz->icon());
+    SBNiezmienialne->setText(on ? MarkingOffCaption : MarkingOnCaption);
+    SetBackground(panelCalendar, on ? MarkingColor : CalendarColor);
+}
+
+void TfEditSingleCalendar::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) FormShow();  // not when restored from the task bar
+    QDialog::showEvent(event);
+}
+
+void TfEditSingleCalendar::keyPressEvent(QKeyEvent* event)
+{
+    // Key preview: the window sees Esc whichever control has the focus.
+    char key = KeyChar(*event);
+    FormKeyPress(key);
+    if (key == 27) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

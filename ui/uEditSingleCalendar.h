@@ -1,0 +1,86 @@
+#pragma once
+// The schedule editing window: the plan's numbers and its twelve-month
+// calendar, the count of days left, the unchangeable-day marking mode, and on
+// "Zapisz zmiany" the plan's two day lists rebuilt from the calendar.
+
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "UTCalendarSelector.h"
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class TWorkingWithSingleXML;
+
+class TfEditSingleCalendar : public QDialog {
+    Q_OBJECT
+public:
+    TfEditSingleCalendar();
+    ~TfEditSingleCalendar() override;
+
+    QWidget* Panel7 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QWidget* Panel6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* yearName = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* labelEmployee = nullptr;
+    QWidget* Panel8 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* labelThisYear = nullptr;
+    QLabel* labelLastYear = nullptr;
+    QLabel* labelSummary = nullptr;
+    QLabel* labelLeft = nullptr;
+    QWidget* Panel3 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* panelCalendar = nullptr;
+    QWidget* Panel4 = nullptr;
+    QToolButton* SBNiezmienialne = nullptr;
+    QWidget* Panel5 = nullptr;
+    QToolButton* SBZapisz = nullptr;
+    QToolButton* SBAnuluj = nullptr;
+    TStaticText* StaticText1 = nullptr;
+    TStaticText* StaticText2 = nullptr;
+
+    // The main window's plan; set before each show, never owned.
+    TWorkingWithSingleXML* PlanDocument = nullptr;
+    std::int32_t DaysLeft = 0;
+    std::unique_ptr<TYearCalendarSelector> YearCalendar;
+    // The last FormShow could not lay the plan out (a day-list entry that is
+    // not a number, or a year outside 1..9999); it has said so under "Błąd"
+    // and the window closes without touching the plan.
+    bool LayoutFailed = false;
+
+    void FormCreate();
+    void FormShow();
+    void FormKeyPress(char& Key);
+    void FormDestroy();
+    void SBZapiszClick();
+    void SBAnulujClick();
+    void SBNiezmienialneClick();
+    void CalendarDayChanged(bool Ticked);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetMarkingMode(bool on);
+    void ShowDaysLeft();
+    // Applies `mark` to the day of every entry of `list`; false (with
+    // `LayoutError` set) at the first entry that is not a number.
+    template <typename Mark>
+    bool MarkDays(const std::vector<std::string>& list, const QString& listName, TYearDayStates& days, Mark mark);
+    void FailLayout(const QString& message);
+    QString LayoutError;
+};
+
+extern TfEditSingleCalendar* fEditSingleCalendar;

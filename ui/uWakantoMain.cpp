@@ -1,0 +1,218 @@
+#include "uWakantoMain.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include "uApplication.h"
+#include "uCodePage1250.h"
+#include "uDayCodes.h"
+#include "uEditSingleCalendar.h"
+#include "uFormKit.h"
+#include "uInfoForm.h"
+#include "uPromptForm.h"
+#include "uQuestionForm.h"
+
+TfWakantoMain* fWakantoMain = nullptr;
+
+TfWakantoMain::TfWakantoMain()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("fWakantoMain"));
+    setWindowTitle(QStringLiteral("Wakanto"));
+    setFixedSize(339, 312);
+    setFont(ArialFont(11));
+    SetBackground(this, FormColor);
+    SetFontColor(this, 0);
+
+    const QFont heading = ArialFont(16, fsBold);
+    Panel7 = MakePanel(this, QStringLiteral("Panel7"), 8421504);
+    Panel7->setGeometry(0, 0, 339, 36);
+    Label4 = MakeLabel(Panel7, QStringLiteral("Label4"), QStringLiteral("Plan Urlopowy na rok"), heading);
+    Label4->move(8, 8);
+    labelIDYear = MakeLabel(Panel7, QStringLiteral("labelIDYear"), QStringLiteral("2009"), heading);
+    labelIDYear->move(184, 8);
+    for (QLabel* label : {Label4, labelIDYear}) {
+        SetFontColor(label, 16777215);
+        label->adjustSize();
+    }
+
+    // Panel4 keeps an inner border of 10 around its two children.
+    Panel4 = MakePanel(this, QStringLiteral("Panel4"));
+    Panel4->setGeometry(0, 36, 339, 245);
+    Panel3 = MakePanel(Panel4, QStringLiteral("Panel3"), SidePanelColor);
+    Panel3->setGeometry(10, 10, 39, 225);
+    Image1 = new QLabel(Panel3);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 225 - 172, 39, 172);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(Picture(QStringLiteral("strip"), QSize(25, 152)));
+    Panel1 = MakePanel(Panel4, QStringLiteral("Panel1"));
+    Panel1->setGeometry(49, 10, 280, 225);
+    comments = new QPlainTextEdit(Panel1);
+    comments->setObjectName(QStringLiteral("comments"));
+    comments->setGeometry(3, 3, 274, 219);
+    comments->setReadOnly(true);
+    comments->setFrameShape(QFrame::NoFrame);
+    comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comments->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SetBackground(comments->viewport(), 12632256);
+    comments->setPlainText(QStringLiteral("comments"));
+
+    Panel6 = MakePanel(this, QStringLiteral("Panel6"));
+    Panel6->setGeometry(0, 281, 339, 31);
+    SpeedButton2 = MakeSpeedButton(Panel6, QStringLiteral("SpeedButton2"), QStringLiteral("    &OK       "),
+                                   Glyph(QStringLiteral("tick")), QRect(127, 0, 95, 25));
+    connect(SpeedButton2, &QToolButton::clicked, this, &TfWakantoMain::SpeedButton2Click);
+
+    Arguments = QCoreApplication::arguments().mid(1);
+    FormCreate();
+}
+
+TfWakantoMain::~TfWakantoMain()
+{
+    FormDestroy();
+}
+
+void TfWakantoMain::FormCreate()
+{
+    Plan = std::make_unique<TWorkingWithSingleXML>();
+    Plan->Inform = [](const std::string& caption, const std::string& text) {
+        infoForm->InformUtf8(caption, text);
+    };
+}
+
+void TfWakantoMain::FormDestroy()
+{
+    Plan.reset();
+}
+
+void TfWakantoMain::Start()
+{
+    FormShow();
+    if (FormClosed) return;
+    // Centred on the screen at its first show.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void TfWakantoMain::FormShow()
+{
+    OpenEditorOnPaint = true;
+
+    QString path;
+    if (!Arguments.isEmpty())
+        path = Arguments.first();
+    else if (!ChoosePlanFile(path)) {
+        close();
+        return;
+    }
+
+    if (!Plan->LoadPlan(QFile::encodeName(path).toStdString())) {
+        close();
+        return;
+    }
+
+    promptForm->PasswordMode = true;
+    if (!promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu do planu."), QString())) {
+        close();
+        return;
+    }
+    if (!PasswordMatches()) {
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Niepoprawne hasło dostępu do planu."));
+        close();
+        return;
+    }
+
+    if (IsNotBlank(Plan->PlanData.Comment)) ShowComment();
+}
+
+bool TfWakantoMain::ChoosePlanFile(QString& path)
+{
+    if (!loadFile) {
+        loadFile = new QFileDialog(this);
+        loadFile->setObjectName(QStringLiteral("loadFile"));
+        loadFile->setWindowTitle(QStringLiteral("Wybierz plik planu urlopowego"));
+        loadFile->setNameFilter(QStringLiteral("Pliki planów (*.kwgu)"));
+        loadFile->setDefaultSuffix(QStringLiteral("kwgu"));
+        loadFile->setFileMode(QFileDialog::ExistingFile);
+        loadFile->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    if (Application.ShowModal(*loadFile) != QDialog::Accepted || loadFile->selectedFiles().isEmpty())
+        return false;
+    path = loadFile->selectedFiles().first();
+    return true;
+}
+
+bool TfWakantoMain::PasswordMatches() const
+{
+    // Byte for byte in the plan's code page: case counts, nothing is trimmed,
+    // and a character the code page cannot hold never matches.
+    std::string typed;
+    return ToCp1250(promptForm->wynik->text(), typed) && typed == Plan->EmployeeData.Pwd;
+}
+
+void TfWakantoMain::ShowComment()
+{
+    labelIDYear->setText(QString::number(Plan->PlanData.IdYear));
+    labelIDYear->adjustSize();
+    QString text = FromCp1250(Plan->PlanData.Comment);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    comments->setPlainText(text);
+    OpenEditorOnPaint = false;
+}
+
+void TfWakantoMain::FormPaint()
+{
+    // The editing window runs a modal loop: never inside a paint, so post it.
+    if (OpenEditorOnPaint && !EditorOpened) QTimer::singleShot(0, this, &TfWakantoMain::OpenEditor);
+}
+
+void TfWakantoMain::SpeedButton2Click()
+{
+    OpenEditor();
+}
+
+void TfWakantoMain::OpenEditor()
+{
+    if (EditorOpened || FormClosed) return;  // once per run
+    EditorOpened = true;
+    hide();
+    fEditSingleCalendar->PlanDocument = Plan.get();
+    Application.ShowModal(*fEditSingleCalendar);
+    // A plan the editor could not lay out was never edited: its file stays as it is.
+    if (!fEditSingleCalendar->LayoutFailed) SavePlanWithRetry();
+    close();
+}
+
+void TfWakantoMain::SavePlanWithRetry()
+{
+    while (!Plan->SavePlan()) {
+        if (!questionForm->Ask(QStringLiteral("Zdecyduj"),
+                               QStringLiteral("Plan nie został zapisany. Czy spróbować zapisać go ponownie? "
+                                              "Wybierz „Nie”, aby zakończyć program bez zapisu "
+                                              "(zmiany zostaną utracone).")))
+            return;
+    }
+}
+
+void TfWakantoMain::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    FormPaint();
+}
+
+void TfWakantoMain::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    FormClosed = true;
+    emit Closed();
+}

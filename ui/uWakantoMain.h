@@ -1,0 +1,74 @@
+#pragma once
+// The plan opening window: takes the plan path, loads the plan, asks for its
+// password, shows its year and comment, then hands the plan to the editing
+// window and writes it back when that closes.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "UWorkingWithSimpleXml.h"
+
+class QFileDialog;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+class TfWakantoMain : public QWidget {
+    Q_OBJECT
+public:
+    TfWakantoMain();
+    ~TfWakantoMain() override;
+
+    QWidget* Panel7 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* labelIDYear = nullptr;
+    QWidget* Panel4 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPlainTextEdit* comments = nullptr;
+    QWidget* Panel6 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    // Made when first needed: most runs take the path from the command line.
+    QFileDialog* loadFile = nullptr;
+
+    std::unique_ptr<TWorkingWithSingleXML> Plan;
+    // While set, a paint of the window opens the editing window.
+    bool OpenEditorOnPaint = false;
+    // The command line after the program name; the first entry is the plan path.
+    QStringList Arguments;
+
+    // What the application does with its main window when it starts to run:
+    // FormShow, then show the window unless FormShow has closed it.
+    void Start();
+    bool IsClosed() const { return FormClosed; }
+
+    void FormCreate();
+    void FormDestroy();
+    void FormShow();
+    void FormPaint();
+    void SpeedButton2Click();
+    void OpenEditor();
+
+signals:
+    // The window was closed: the run is over.
+    void Closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FormClosed = false;
+    bool EditorOpened = false;
+
+    bool ChoosePlanFile(QString& path);
+    bool PasswordMatches() const;
+    void ShowComment();
+    // Saves until it works or the user gives up.
+    void SavePlanWithRetry();
+};
+
+extern TfWakantoMain* fWakantoMain;
