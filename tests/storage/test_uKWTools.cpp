@@ -212,3 +212,35 @@ TEST(KWTools, ReplaceRefusesAFileTheUserMayNotWrite)
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
+
+TEST(KWTools, CreateWritesANewFileAndNeverOverwrites)
+{
+    TempDir dir;
+    const std::string file = dir.File("new.kwgu");
+    ASSERT_EQ(TKWTools().CreateFileContent(Pattern(3000), file), TReplaceResult::Replaced);
+    EXPECT_EQ(ReadBytes(file), Pattern(3000));
+    EXPECT_EQ(dir.EntryCount(), 1u);
+
+    // Something already there, a dangling link included, stays as it was.
+    errno = 0;
+    EXPECT_EQ(TKWTools().CreateFileContent("other", file), TReplaceResult::CannotReplace);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadBytes(file), Pattern(3000));
+    const std::string link = dir.File("dangling.kwgu");
+    ASSERT_EQ(::symlink(dir.File("nowhere").c_str(), link.c_str()), 0);
+    EXPECT_EQ(TKWTools().CreateFileContent("other", link), TReplaceResult::CannotReplace);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+TEST(KWTools, FailedCreateLeavesNothingBehind)
+{
+    using Step = FailingTools::Step;
+    for (const Step step : {Step::Create, Step::Write, Step::Sync, Step::Close}) {
+        TempDir dir;
+        FailingTools tools(step);
+        EXPECT_NE(tools.CreateFileContent(Pattern(10000), dir.File("new.kwgu")), TReplaceResult::Replaced)
+            << int(step);
+        EXPECT_EQ(dir.EntryCount(), 0u) << int(step);
+    }
+}
