@@ -1,0 +1,184 @@
+// The commands run in-process, with the terminal replaced.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "PlanFixture.h"
+#include "PlanTool.h"
+#include "TempDir.h"
+#include "UWorkingWithSimpleXml.h"
+
+namespace {
+
+struct TResult {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+// Answers the password prompts from a list; no answers left means no terminal.
+struct TFakeTerminal {
+    std::vector<std::string> Answers;
+    std::vector<std::string> Prompts;
+};
+
+TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TFakeTerminal* terminal = nullptr)
+{
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    TToolIO io{in, out, err, [terminal](const std::string& prompt) -> std::optional<std::string> {
+                   if (terminal == nullptr || terminal->Answers.empty()) return std::nullopt;
+                   terminal->Prompts.push_back(prompt);
+                   std::string answer = terminal->Answers.front();
+                   terminal->Answers.erase(terminal->Answers.begin());
+                   return answer;
+               }};
+    const int status = TPlanTool::Run(args, io);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(PlanTool, NewAsksThePasswordTwiceOnTheTerminal)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    const std::vector<std::string> args = {"new", file, "--year", "2027", "--days-due", "26"};
+    const struct {
+        const char* what;
+        std::vector<std::string> answers;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"no terminal", {}, 2, "wakanto-plan: no terminal to ask for the password on; give --password-stdin\n"},
+        {"two different", {"Żółw-42", "Zolw-42"}, 1, "wakanto-plan: the two passwords differ\n"},
+        {"empty", {"", ""}, 1, "wakanto-plan: the password is empty\n"},
+        {"outside the code page", {"ключ", "ключ"}, 1,
+         "wakanto-plan: the password holds a character that code page 1250 cannot hold\n"},
+    };
+    for (const auto& c : cases) {
+        TFakeTerminal terminal{c.answers, {}};
+        const TResult r = RunTool(args, "", &terminal);
+        EXPECT_EQ(r.Status, c.status) << c.what;
+        EXPECT_EQ(r.Err, c.message) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    }
+
+    TFakeTerminal terminal{{"Żółw-42", "Żółw-42"}, {}};
+    const TResult made = RunTool(args, "", &terminal);
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(terminal.Prompts, (std::vector<std::string>{"Password: ", "Repeat the password: "}));
+    TWorkingWithSingleXML plan;
+    plan.Inform = [](const std::string&, const std::string& text) { ADD_FAILURE() << text; };
+    ASSERT_TRUE(plan.LoadPlan(file));
+    EXPECT_EQ(plan.EmployeeData.Pwd, "\xAF\xF3\xB3w-42");
+}
+
+TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    const std::vector<std::string> base = {"new", file, "--year=2027", "--days-due=26", "--polish-holidays",
+                                           "--free-weekends", "--password-stdin"};
+    auto args = base;
+    args.insert(args.end(), {"--chosen", "12-23..12-28", "--unchangeable=2027-12-27"});
+    ASSERT_EQ(RunTool(args, "x\n").Status, 0);
+    TWorkingWithSingleXML plan;
+    ASSERT_TRUE(plan.LoadPlan(file));
+    // 24-26 December are holidays; 2027-12-25 and -26 fall on a weekend too.
+    EXPECT_EQ(plan.EmployeeData.SelectedDays, (TStringList{"20271223", "20271227", "20271228"}));
+    EXPECT_EQ(plan.EmployeeData.UnchangeableDays, TStringList{"20271227"});
+    EXPECT_EQ(plan.EmployeeData.Checksum, 0);
+    EXPECT_TRUE(plan.PlanData.CheckRange);
+
+    std::filesystem::remove(file);
+    args = base;
+    args.insert(args.end(), {"--chosen", "12-24"});
+    const TResult r = RunTool(args, "x\n");
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "wakanto-plan: chosen days: 2027-12-24 is a free day\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
+{
+    TempDir dir;
+    TPlanFixture fixture;
+    fixture.ThisYearDays = 3;
+    fixture.LastYearDays = 2;
+    fixture.Counter = 41;
+    fixture.SelectedDays = {"20270705", "20270706", "20270707", "20270709", "20270431", "dzie\xF1"};
+    fixture.Comment = "Uwaga:\nproszę";
+    fixture.WriteTo(dir.File("plan.kwgu"));
+    const TResult r = RunTool({"show", dir.File("plan.kwgu")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Year:                 2027\n"
+                     "Employee id:          0042\n"
+                     "Name:                 Anna\n"
+                     "Surname:              Kowalska\n"
+                     "Days due:             3\n"
+                     "Carried over:         2\n"
+                     "Available:            5\n"
+                     "Chosen:               6\n"
+                     "Left:                 -1\n"
+                     "Limit check:          on\n"
+                     "Counter:              41\n"
+                     "Free days (0):        none\n"
+                     "Chosen days (6):      2027-07-05..2027-07-07, 2027-07-09, 2027-04-31, \"dzień\"\n"
+                     "Unchangeable (0):     none\n"
+                     "Comment:              Uwaga:\\x0Aproszę\n");
+}
+
+TEST(PlanTool, DecodeRefusesBytesTheCodePageLacksUnlessRaw)
+{
+    TempDir dir;
+    TPlanFixture fixture;
+    const std::string document = fixture.Document();
+    std::string odd = document;
+    odd.replace(odd.find("Anna"), 4, "An\x81");
+    TPlanFixture::WriteDocument(dir.File("odd.kwgu"), odd);
+
+    const TResult strict = RunTool({"decode", dir.File("odd.kwgu")});
+    EXPECT_EQ(strict.Status, 1);
+    EXPECT_EQ(strict.Out, "");
+    EXPECT_NE(strict.Err.find("\\x81"), std::string::npos) << strict.Err;
+    EXPECT_NE(strict.Err.find("--raw"), std::string::npos) << strict.Err;
+    EXPECT_EQ(RunTool({"decode", "--raw", dir.File("odd.kwgu")}).Out, odd + "\n");
+    EXPECT_EQ(RunTool({"show", "--json", dir.File("odd.kwgu")}).Out, "");
+}
+
+TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    const std::string broken = "<RIZURAREDUDAZU><IDYEAR>2027</IDYEAR></RIZURAREDUDAZU>";
+    const TResult refused = RunTool({"encode", file}, broken);
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err,
+              "wakanto-plan: standard input is not a plan document (give --unchecked to write it anyway)\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ASSERT_EQ(RunTool({"encode", "--unchecked", file}, broken + "\r\n").Status, 0);
+    const TResult decoded = RunTool({"decode", file});
+    EXPECT_EQ(decoded.Out, broken + "\n");
+    EXPECT_EQ(decoded.Err, "wakanto-plan: warning: " + file +
+                               " does not decipher to a plan (damaged, not a plan file, or made by a build with "
+                               "other cipher constants)\n");
+}
+
+TEST(PlanTool, HelpForTheToolAndEachCommand)
+{
+    const TResult tool = RunTool({"--help"});
+    EXPECT_EQ(tool.Status, 0);
+    for (const char* command : {"new", "show", "check", "decode", "encode"}) {
+        EXPECT_NE(tool.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        for (const char* help : {"--help", "-h"}) {
+            const TResult r = RunTool({command, help});
+            EXPECT_EQ(r.Status, 0) << command;
+            EXPECT_EQ(r.Out.rfind(std::string("Usage: wakanto-plan ") + command + " ", 0), 0u) << r.Out;
+        }
+    }
+    EXPECT_EQ(RunTool({"--version"}).Out.rfind("wakanto-plan ", 0), 0u);
+}
