@@ -16,6 +16,11 @@ TToolError SystemError(const std::string& what, const std::string& path, int err
     return TToolError::Failure(what + " " + path + ": " + std::strerror(error));
 }
 
+TToolError ExistsError(const std::string& path)
+{
+    return TToolError::Failure(path + " already exists; give --force to replace it");
+}
+
 }  // namespace
 
 std::string TPlanFile::ReadBytes(const std::string& path)
@@ -69,12 +74,18 @@ void TPlanFile::Write(const std::string& path, const std::string& document, bool
         return;
     case TReplaceResult::CannotReplace:
         if (!force && error == EEXIST)
-            throw TToolError::Failure(path + " already exists; give --force to replace it");
+            throw ExistsError(path);
         throw SystemError("cannot write", path, error);
     case TReplaceResult::CannotWrite:
         break;
     }
     throw SystemError("cannot write", path, error);
+}
+
+void TPlanFile::RefuseExisting(const std::string& path, bool force)
+{
+    struct stat st {};
+    if (!force && ::lstat(path.c_str(), &st) == 0) throw ExistsError(path);
 }
 
 std::string TPlanFile::NotAPlanMessage(const std::string& path)

@@ -22,6 +22,10 @@ public:
     // `force` an existing file is never touched.
     static void Write(const std::string& path, const std::string& document, bool force);
 
+    // Without `force`, fails early when something exists at `path`, before
+    // any work is done or a password asked; Write checks again atomically.
+    static void RefuseExisting(const std::string& path, bool force);
+
     // "does not decipher to a plan" with a hint at the likely cause.
     static std::string NotAPlanMessage(const std::string& path);
 };

@@ -33,8 +33,10 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     quiet.c_lflag |= ICANON;
-    WriteAll(fd, prompt);
+    // Echo goes off before the prompt shows, so nothing typed after it is
+    // ever echoed or thrown away.
     ::tcsetattr(fd, TCSAFLUSH, &quiet);
+    WriteAll(fd, prompt);
 
     std::string line;
     bool complete = false;
@@ -49,7 +51,7 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
         }
         line += c;
     }
-    ::tcsetattr(fd, TCSAFLUSH, &saved);
+    ::tcsetattr(fd, TCSADRAIN, &saved);
     WriteAll(fd, "\n");
     ::close(fd);
     if (!complete && line.empty()) return std::nullopt;

@@ -34,6 +34,7 @@ std::vector<TOptionSpec> TEncodeCommand::Options() const
 int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
+    TPlanFile::RefuseExisting(path, args.Has("force"));
     std::string input{std::istreambuf_iterator<char>(io.In), std::istreambuf_iterator<char>()};
     if (io.In.bad()) throw TToolError::Failure("cannot read standard input");
     if (!input.empty() && input.back() == '\n') {

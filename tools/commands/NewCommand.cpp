@@ -5,7 +5,6 @@
 #include <ctime>
 #include <istream>
 #include <set>
-#include <sys/stat.h>
 
 #include "CodePage1250.h"
 #include "PlanChecker.h"
@@ -182,9 +181,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (!problems.empty()) throw TToolError::Usage(problems.front());
 
     const bool force = args.Has("force");
-    struct stat st {};
-    if (!force && ::lstat(path.c_str(), &st) == 0)
-        throw TToolError::Failure(path + " already exists; give --force to replace it");
+    TPlanFile::RefuseExisting(path, force);
 
     e.Pwd = Password(args, io);
     // Every save writes the counter one higher: a new plan starts at 0.

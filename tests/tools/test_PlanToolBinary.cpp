@@ -1,0 +1,285 @@
+// The real wakanto-plan binary, as a user or a script runs it.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PlanFixture.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string Tool = WAKANTO_PLAN_BINARY;
+const std::string Password = "Hasło-Żółw#42";
+
+struct TResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the tool in a session of its own, so that it has no terminal to ask a
+// password on, feeding it `input`.
+TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
+{
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        std::vector<char*> argv{const_cast<char*>(Tool.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(Tool.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) { /* the tool may not read it */ }
+    ::close(in[1]);
+
+    TResult result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.Out, &result.Err};
+    int open = 2;
+    while (open > 0 && ::poll(fds, 2, 10000) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            ::close(fds[i].fd);
+            fds[i].fd = -1;
+            --open;
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+void ExpectNoPassword(const TResult& r, const std::string& what)
+{
+    EXPECT_EQ(r.Out.find(Password), std::string::npos) << what;
+    EXPECT_EQ(r.Err.find(Password), std::string::npos) << what;
+}
+
+}  // namespace
+
+TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    const TResult made = RunTool({"new", file, "--year", "2027", "--employee-id", "ŁK/7", "--name", "Żaneta",
+                                  "--surname", "Gęślicka-Źrebiec", "--days-due", "20", "--days-carried", "6",
+                                  "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "07-05..07-06",
+                                  "--unchangeable", "07-05", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
+                                  "--password-stdin"},
+                                 Password + "\n");
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(made.Out + made.Err, "");
+
+    const TResult shown = RunTool({"show", "--json", file});
+    ASSERT_EQ(shown.Status, 0) << shown.Err;
+    EXPECT_EQ(shown.Out, "{\n"
+                         "  \"year\": 2027,\n"
+                         "  \"employeeId\": \"ŁK/7\",\n"
+                         "  \"name\": \"Żaneta\",\n"
+                         "  \"surname\": \"Gęślicka-Źrebiec\",\n"
+                         "  \"daysDue\": 20,\n"
+                         "  \"daysCarried\": 6,\n"
+                         "  \"daysAvailable\": 26,\n"
+                         "  \"daysChosen\": 2,\n"
+                         "  \"daysLeft\": 24,\n"
+                         "  \"limitCheck\": true,\n"
+                         "  \"counter\": 0,\n"
+                         "  \"freeDays\": [\"2027-01-01\", \"2027-12-24\", \"2027-12-25\", \"2027-12-26\"],\n"
+                         "  \"chosenDays\": [\"2027-07-05\", \"2027-07-06\"],\n"
+                         "  \"unchangeableDays\": [\"2027-07-05\"],\n"
+                         "  \"comment\": \"Zaplanuj urlop do 31 stycznia. \\\"<ok>\\\"\"\n"
+                         "}\n");
+    ExpectNoPassword(shown, "show --json");
+    const TResult text = RunTool({"show", file});
+    EXPECT_NE(text.Out.find("Surname:              Gęślicka-Źrebiec\n"), std::string::npos) << text.Out;
+    ExpectNoPassword(text, "show");
+}
+
+TEST(PlanToolBinary, NewDecodeEncodeAreByteForByte)
+{
+    TempDir dir;
+    const std::string made = dir.File("made.kwgu");
+    ASSERT_EQ(RunTool({"new", made, "--days-due=26", "--polish-holidays", "--name=Łucja", "--comment=<<ó>>",
+                       "--password-stdin"},
+                      Password + "\n")
+                  .Status,
+              0);
+    for (const char* raw : {"", "--raw"}) {
+        const std::vector<std::string> flags = *raw ? std::vector<std::string>{raw} : std::vector<std::string>{};
+        const TResult decoded = RunTool(With({"decode", made}, flags));
+        ASSERT_EQ(decoded.Status, 0) << decoded.Err;
+        EXPECT_NE(decoded.Out.find(*raw ? "\xA3ucja" : "Łucja"), std::string::npos) << raw;
+        const std::string again = dir.File(std::string("again") + raw + ".kwgu");
+        ASSERT_EQ(RunTool(With({"encode", again}, flags), decoded.Out).Status, 0) << raw;
+        EXPECT_EQ(ReadBytes(again), ReadBytes(made)) << raw;
+    }
+}
+
+TEST(PlanToolBinary, CheckReportsEveryProblemOfAFixture)
+{
+    TempDir dir;
+    TPlanFixture plan;
+    plan.ThisYearDays = 2;
+    plan.FreeDays = {"20271224"};
+    plan.SelectedDays = {"20271224", "20270431", "20260105", "x1", "20270301", "20270301"};
+    const std::string file = dir.File("faulty.kwgu");
+    plan.WriteTo(file);
+
+    const TResult r = RunTool({"check", file});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, file + ": chosen days: 2027-04-31 does not exist\n" +        //
+                         file + ": chosen days: 2026-01-05 is not in the plan's year 2027\n" +
+                         file + ": chosen days: \"x1\" is not a day code\n" +   //
+                         file + ": chosen days: 2027-03-01 is listed more than once\n" +
+                         file + ": chosen days: 2027-12-24 is a free day\n" +   //
+                         file + ": 6 days chosen, but only 2 due (2 this year + 0 carried over) while the limit "
+                                "check is on\n");
+    EXPECT_EQ(r.Err, "");
+
+    TPlanFixture sound;
+    sound.WriteTo(file);
+    const TResult ok = RunTool({"check", file});
+    EXPECT_EQ(ok.Status, 0);
+    EXPECT_EQ(ok.Out, file + ": no problems found\n");
+}
+
+TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
+{
+    TempDir dir;
+    const std::string plan = dir.File("plan.kwgu");
+    const std::string junk = dir.File("junk.kwgu");
+    const std::string fresh = dir.File("fresh.kwgu");
+    TPlanFixture{}.WriteTo(plan);
+    WriteBytes(junk, "not enciphered at all");
+    const std::string planBytes = ReadBytes(plan);
+    const std::vector<std::string> newFresh = {"new", fresh, "--days-due=26", "--password-stdin"};
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // the whole of stderr after "wakanto-plan: "
+    } cases[] = {
+        {"no command", {}, 2, "missing COMMAND; see wakanto-plan --help"},
+        {"unknown command", {"shw", plan}, 2, "unknown command \"shw\"; see wakanto-plan --help"},
+        {"unknown tool option", {"--verbose"}, 2, "unknown option --verbose"},
+        {"unknown option", {"show", "--xml", plan}, 2, "unknown option --xml"},
+        {"password on argv", With(newFresh, {"--password=" + Password}), 2, "unknown option --password"},
+        {"no file", {"show"}, 2, "missing FILE"},
+        {"two files", {"check", plan, plan}, 2, "more than one FILE given"},
+        {"missing file", {"show", dir.File("none.kwgu")}, 1,
+         "cannot read " + dir.File("none.kwgu") + ": No such file or directory"},
+        {"a folder", {"check", dir.Path().string()}, 1, "cannot read " + dir.Path().string() + ": not a regular file"},
+        {"not a plan", {"show", junk}, 1,
+         junk + " does not decipher to a plan (damaged, not a plan file, or made by a build with other cipher "
+                "constants)"},
+        {"bad date", With(newFresh, {"--free", "2027-02-30"}), 2, "bad date \"2027-02-30\": no such day"},
+        {"backward range", With(newFresh, {"--chosen", "12-31..12-01"}), 2,
+         "bad range \"12-31..12-01\": it ends before it starts"},
+        {"year 0", With(newFresh, {"--year=0"}), 2, "--year must be a whole number from 1 to 9999, not \"0\""},
+        {"year 10000", With(newFresh, {"--year=10000"}), 2,
+         "--year must be a whole number from 1 to 9999, not \"10000\""},
+        {"negative days", With(newFresh, {"--days-carried=-1"}), 2,
+         "--days-carried must be a whole number from 0 to 1000000, not \"-1\""},
+        {"days missing", {"new", fresh, "--password-stdin"}, 2, "missing --days-due"},
+        {"not in code page", With(newFresh, {"--name=Niño"}), 1, "--name holds \"ñ\", which code page 1250 cannot hold"},
+        {"over the limit", With(newFresh, {"--chosen=01-04..02-28"}), 2,
+         "56 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
+        {"no terminal", {"new", fresh, "--days-due=26"}, 2, "no terminal to ask for the password on; give --password-stdin"},
+        {"new over a plan", {"new", plan, "--days-due=1", "--password-stdin"}, 1,
+         plan + " already exists; give --force to replace it"},
+        {"encode over a plan", {"encode", plan}, 1, plan + " already exists; give --force to replace it"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = RunTool(c.args, Password + "\n");
+        EXPECT_EQ(r.Status, c.status) << c.what;
+        EXPECT_EQ(r.Err, "wakanto-plan: " + c.message + "\n") << c.what;
+        EXPECT_EQ(r.Out, "") << c.what;
+        ExpectNoPassword(r, c.what);
+        EXPECT_EQ(ReadBytes(plan), planBytes) << c.what;
+        EXPECT_EQ(ReadBytes(junk), "not enciphered at all") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(fresh)) << c.what;
+        EXPECT_EQ(dir.EntryCount(), 2u) << c.what;
+    }
+}
+
+TEST(PlanToolBinary, ForceReplacesAnExistingPlan)
+{
+    TempDir dir;
+    const std::string plan = dir.File("plan.kwgu");
+    TPlanFixture{}.WriteTo(plan);
+    ASSERT_EQ(RunTool({"new", plan, "--force", "--year=2030", "--days-due=1", "--password-stdin"}, "x\n").Status, 0);
+    EXPECT_NE(RunTool({"show", plan}).Out.find("Year:                 2030\n"), std::string::npos);
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Everything the terminal shows; answer each prompt once it is there.
+    std::string screen;
+    int answered = 0;
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        if (::poll(&fd, 1, 10000) <= 0) break;
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the tool has ended
+        screen.append(buffer, static_cast<std::size_t>(n));
+        const bool prompted = answered == 0 ? screen.find("Password: ") != std::string::npos
+                                            : screen.find("Repeat the password: ") != std::string::npos;
+        if (answered < 2 && prompted) {
+            const std::string line = Password + "\n";
+            ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            ++answered;
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    EXPECT_EQ(answered, 2) << screen;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    EXPECT_EQ(screen.find(Password), std::string::npos) << screen;
+
+    const TResult decoded = RunTool({"decode", file});
+    EXPECT_NE(decoded.Out.find("<PWD>" + Password + "</PWD>"), std::string::npos);
+}
