@@ -2,6 +2,7 @@
 // Helpers shared by the window tests.
 
 #include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -32,4 +33,76 @@ inline void TypeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+
+#include "uApplication.h"
+#include "uEditSingleCalendar.h"
+#include "uInfoForm.h"
+#include "uPromptForm.h"
+
+// Queued answers for the modal dialogs of one run, in the order they appear.
+// Every dialog is logged as "caption|message" (or its title alone).
+class TDialogScript {
+public:
+    QStringList Log;
+
+    // Types `text` into the password dialog and confirms it with Enter.
+    void Password(const QString& text)
+    {
+        Then([this, text](QDialog& form) {
+            Log << form.windowTitle() + '|' + promptForm->napis1->text();
+            TypeText(promptForm->wynik, text);
+            QTest::keyClick(promptForm->wynik, Qt::Key_Return);
+        });
+    }
+    // Closes the next dialog as it comes (a message, a refused question, a cancelled Ask).
+    void Close()
+    {
+        Then([this](QDialog& form) {
+            Log << Describe(form);
+            form.close();
+        });
+    }
+    // Acts on the next dialog.
+    void Then(std::function<void(QDialog&)> act) { Application.ModalAnswers.push_back(std::move(act)); }
+    // Acts on the editing window when it is shown.
+    void Editor(std::function<void(TfEditSingleCalendar&)> act)
+    {
+        Then([this, act = std::move(act)](QDialog& form) {
+            Log << form.windowTitle();
+            act(static_cast<TfEditSingleCalendar&>(form));
+        });
+    }
+    // Any dialog after the answered ones is logged as unexpected and closed.
+    void NoMore()
+    {
+        Then([this](QDialog& form) {
+            Log << QStringLiteral("unexpected: ") + Describe(form);
+            form.close();
+            NoMore();
+        });
+    }
+
+    static QString Describe(QDialog& form)
+    {
+        if (&form == infoForm) return form.windowTitle() + '|' + infoForm->napis1->text();
+        if (&form == promptForm) return form.windowTitle() + '|' + promptForm->napis1->text();
+        return form.windowTitle();
+    }
+};
+
+// The box of `day` in `month` of the editing window's calendar, or nullptr.
+inline QCheckBox* DayBox(int month, int day)
+{
+    TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
+    for (int column = 0; column <= 6; ++column)
+        for (int row = 1; row <= 6; ++row)
+            if (selector.Cells[column][row].Day == day)
+                return qobject_cast<QCheckBox*>(
+                    FindComponent(selector.HostPanel, selector.DayControlName(u'c', column, row)));
+    return nullptr;
 }

@@ -1,0 +1,458 @@
+// The road of one run on temporary plan files: path, load, password, comment,
+// hand-over to the editing window, and the plan file written at the end.
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "PlanFixture.h"
+#include "UiTestKit.h"
+#include "uQuestionForm.h"
+#include "uStartUp.h"
+#include "uWakantoMain.h"
+
+namespace {
+
+const QString PasswordPrompt = QStringLiteral("Hasło|Podaj hasło dostępu do planu.");
+const QString WrongPassword = QStringLiteral("Błąd|Niepoprawne hasło dostępu do planu.");
+const QString EditorTitle = QStringLiteral("Edycja grafiku urlopowego");
+
+std::vector<std::string> Codes(std::initializer_list<const char*> codes)
+{
+    return {codes.begin(), codes.end()};
+}
+
+} // namespace
+
+class MainRoadTest : public QObject {
+    Q_OBJECT
+
+    TDialogScript Script;
+
+    void Run(const QString& path)
+    {
+        fWakantoMain->Arguments = {path};
+        fWakantoMain->Start();
+    }
+
+    // The run has ended without the window ever being shown or the editor opened.
+    void VerifyEndedEarly(const TPlanFile& plan)
+    {
+        QVERIFY(fWakantoMain->IsClosed());
+        QVERIFY(!fWakantoMain->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!Script.Log.contains(EditorTitle));
+        QVERIFY(plan.Untouched());
+    }
+
+private slots:
+    void init()
+    {
+        Script = {};
+        CreateForms();
+    }
+
+    void cleanup()
+    {
+        Application.ModalAnswers.clear();
+        FreeForms();
+    }
+
+    void firstArgumentIsThePathAndNoFileDialogIsShown()
+    {
+        TPlanFile plan;
+        fWakantoMain->Arguments = {plan.Path, QStringLiteral("/nonexistent/second.kwgu")};
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        fWakantoMain->Start();
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
+    void openFileDialogCancelledEndsTheRun()
+    {
+        TPlanFile plan;
+        fWakantoMain->Arguments.clear();
+        QString title;
+        Script.Then([&](QDialog& form) {
+            title = form.windowTitle();
+            form.reject();
+        });
+        Script.NoMore();
+        fWakantoMain->Start();
+        QCOMPARE(title, QStringLiteral("Wybierz plik planu urlopowego"));
+        VerifyEndedEarly(plan);
+        QVERIFY(Script.Log.isEmpty());
+    }
+
+    void openFileDialogGivesThePath()
+    {
+        TPlanFile plan;
+        fWakantoMain->Arguments.clear();
+        Script.Then([&](QDialog& form) {
+            auto& dialog = static_cast<QFileDialog&>(form);
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+            QCOMPARE(dialog.nameFilters(), QStringList({QStringLiteral("Pliki planów (*.kwgu)")}));
+            dialog.setDirectory(plan.Dir.path());
+            dialog.selectFile(plan.Path);
+            form.accept();  // validates the choice like the dialog's own button
+        });
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        fWakantoMain->Start();
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        QVERIFY(!plan.Untouched());
+    }
+
+    void missingFileEndsTheRunAfterTheLoadMessage()
+    {
+        TPlanFile plan;
+        const QString missing = plan.Dir.filePath(QStringLiteral("brak.kwgu"));
+        Script.Close();
+        Script.NoMore();
+        Run(missing);
+        QCOMPARE(Script.Log, QStringList({QStringLiteral("Błąd|Nie powiodła się próba odczytu pliku ") + missing +
+                                          QStringLiteral(". Plik jest niedostępny lub zablokowany.")}));
+        VerifyEndedEarly(plan);
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void wrongPasswordEndsTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letter case") << QByteArray("Tajne") << QStringLiteral("tajne");
+        QTest::newRow("leading blank") << QByteArray("Tajne") << QStringLiteral(" Tajne");
+        QTest::newRow("trailing blank") << QByteArray("Tajne") << QStringLiteral("Tajne ");
+        QTest::newRow("nothing typed") << QByteArray("Tajne") << QString();
+        QTest::newRow("not in the code page") << QByteArray("Tajne?") << QStringLiteral("Tajne中");
+        QTest::newRow("empty stored, text typed") << QByteArray() << QStringLiteral("x");
+        QTest::newRow("diacritics, other letter") << QByteArray("Za\xbf\xf3\xb3\xe6") << QStringLiteral("Zażółc");
+    }
+
+    void wrongPasswordEndsTheRun()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, typed);
+        TPlanFields fields;
+        fields.Pwd = stored.toStdString();
+        TPlanFile plan(fields);
+        Script.Password(typed);
+        Script.Close();
+        Script.NoMore();
+        Run(plan.Path);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, WrongPassword}));
+        VerifyEndedEarly(plan);
+    }
+
+    void rightPasswordOpensThePlan_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("plain") << QByteArray("Tajne") << QStringLiteral("Tajne");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("code page 1250") << QByteArray("Za\xbf\xf3\xb3\xe6 \x8c") << QStringLiteral("Zażółć Ś");
+    }
+
+    void rightPasswordOpensThePlan()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, typed);
+        TPlanFields fields;
+        fields.Pwd = stored.toStdString();
+        TPlanFile plan(fields);
+        Script.Password(typed);
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
+    void passwordDialogMasksAndCancelEndsTheRun()
+    {
+        TPlanFile plan;
+        QLineEdit::EchoMode echo{};
+        Script.Then([&](QDialog& form) {
+            echo = promptForm->wynik->echoMode();
+            TypeText(promptForm->wynik, QStringLiteral("Tajne"));
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QCOMPARE(echo, QLineEdit::Password);
+        VerifyEndedEarly(plan);
+    }
+
+    void blankCommentOpensTheEditorAtTheFirstPaintOnce()
+    {
+        TPlanFields fields;
+        fields.Comment = " \t\r\n ";
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        bool commentSeen = true;
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            commentSeen = fWakantoMain->isVisible();
+            // More paints of the main window must not open the editor again.
+            fWakantoMain->repaint();
+            QCoreApplication::processEvents();
+            editor.SBAnuluj->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        fWakantoMain->repaint();  // each paint before the editor opens asks for it again
+        fWakantoMain->repaint();
+        QVERIFY(fWakantoMain->OpenEditorOnPaint);
+        QCOMPARE(fWakantoMain->labelIDYear->text(), QStringLiteral("2009"));
+        QCOMPARE(fWakantoMain->comments->toPlainText(), QStringLiteral("comments"));
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QVERIFY(!commentSeen);
+        QCoreApplication::processEvents();
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
+    void commentIsShownAndOkOpensTheEditor()
+    {
+        TPlanFields fields;
+        fields.IdYear = 2027;
+        fields.Comment = "Prosz\xea zaplanowa\xe6 urlop.\r\n<b>Druga</b> linia.";
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(plan.Path);
+        QVERIFY(!fWakantoMain->OpenEditorOnPaint);
+        QCOMPARE(fWakantoMain->labelIDYear->text(), QStringLiteral("2027"));
+        QCOMPARE(fWakantoMain->comments->toPlainText(), QStringLiteral("Proszę zaplanować urlop.\n<b>Druga</b> linia."));
+        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+        QTest::qWait(50);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt}));
+        QVERIFY(plan.Untouched());
+
+        fWakantoMain->SpeedButton2->click();
+        QVERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        QVERIFY(!plan.Untouched());
+    }
+
+    void altOOpensTheEditorFromTheComment()
+    {
+        TPlanFields fields;
+        fields.Comment = "Komentarz";
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(plan.Path);
+        QVERIFY(QTest::qWaitForWindowActive(fWakantoMain));
+        QTest::keyClick(fWakantoMain, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log.last(), EditorTitle);
+    }
+
+    void closingTheCommentWindowEndsTheRunUnwritten()
+    {
+        TPlanFields fields;
+        fields.Comment = "Komentarz";
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.NoMore();
+        QSignalSpy closed(fWakantoMain, &TfWakantoMain::Closed);
+        Run(plan.Path);
+        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+        fWakantoMain->close();
+        QCOMPARE(closed.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt}));
+        QVERIFY(plan.Untouched());
+    }
+
+    // Each way out of the editor, and the file it leaves behind.
+    void editorWayOutAndTheWrittenFile_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<std::vector<std::string>>("selected");
+        QTest::addColumn<std::vector<std::string>>("unchangeable");
+        // Loaded out of order, with a repeat: only a save rebuilds them.
+        const auto loadedSelected = Codes({"20090709", "20090706", "20090707", "20090707"});
+        const auto loadedUnchangeable = Codes({"20090706"});
+        QTest::newRow("Zapisz zmiany") << QStringLiteral("save")
+                                       << Codes({"20090706", "20090707", "20090709", "20090710"})
+                                       << Codes({"20090706"});
+        QTest::newRow("Anuluj zmiany") << QStringLiteral("cancel") << loadedSelected << loadedUnchangeable;
+        QTest::newRow("Esc") << QStringLiteral("esc") << loadedSelected << loadedUnchangeable;
+        QTest::newRow("close button") << QStringLiteral("close") << loadedSelected << loadedUnchangeable;
+    }
+
+    void editorWayOutAndTheWrittenFile()
+    {
+        QFETCH(QString, way);
+        QFETCH(std::vector<std::string>, selected);
+        QFETCH(std::vector<std::string>, unchangeable);
+        TPlanFields fields;
+        fields.SelectedDays = Codes({"20090709", "20090706", "20090707", "20090707"});
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();  // ticked in every case; kept only by a save
+            if (way == QLatin1String("save")) editor.SBZapisz->click();
+            if (way == QLatin1String("cancel")) editor.SBAnuluj->click();
+            if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
+            if (way == QLatin1String("close")) editor.close();
+            QVERIFY(!editor.isVisible());
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+
+        bool loaded = false;
+        const TWorkingWithSingleXML written = plan.Load(loaded);
+        QVERIFY(loaded);
+        QCOMPARE(written.EmployeeData.Checksum, fields.Checksum + 1);
+        QCOMPARE(written.EmployeeData.SelectedDays, selected);
+        QCOMPARE(written.EmployeeData.UnchangeableDays, unchangeable);
+        QCOMPARE(written.PlanData.FreeDays, fields.FreeDays);
+        QCOMPARE(written.EmployeeData.Pwd, fields.Pwd);
+        QCOMPARE(written.EmployeeData.ThisYearDays, fields.ThisYearDays);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
+    void failedSaveAsksAgain_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("Tak: saved on the second try") << true;
+        QTest::newRow("Nie: the run ends unsaved") << false;
+    }
+
+    void failedSaveAsksAgain()
+    {
+        QFETCH(bool, retry);
+        TPlanFile plan;
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();
+            editor.SBZapisz->click();
+            QFile::remove(plan.Path);  // the save finds no plan file at its path
+        });
+        Script.Close();  // the save message
+        QString question;
+        Script.Then([&](QDialog& form) {
+            question = form.windowTitle() + '|' + questionForm->napis1->text();
+            if (retry) {
+                WriteBytes(plan.Path, "x");  // the path is there again
+                questionForm->SpeedButton1->click();
+            } else
+                questionForm->SpeedButton2->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+
+        QCOMPARE(Script.Log.mid(0, 3),
+                 QStringList({PasswordPrompt, EditorTitle,
+                              QStringLiteral("Błąd|Niepoprawna ścieżka zapisu planu. Sprawdź dostępność ścieżki: ") +
+                                  plan.Path}));
+        QVERIFY(question.startsWith(QStringLiteral("Zdecyduj|Plan nie został zapisany.")));
+        QCOMPARE(Script.Log.size(), 3);
+        if (retry) {
+            bool loaded = false;
+            const TWorkingWithSingleXML written = plan.Load(loaded);
+            QVERIFY(loaded);
+            QCOMPARE(written.EmployeeData.SelectedDays,
+                     Codes({"20090706", "20090707", "20090708", "20090709", "20090710"}));
+        } else
+            QVERIFY(!QFile::exists(plan.Path));
+    }
+
+    void planTheEditorCannotLayOutLeavesTheFileAlone_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<std::vector<std::string>>("freeDays");
+        QTest::addColumn<std::vector<std::string>>("selectedDays");
+        QTest::addColumn<std::vector<std::string>>("unchangeableDays");
+        QTest::addColumn<QString>("message");
+        const auto ok = Codes({"20090706"});
+        QTest::newRow("free day not a number") << 2009 << Codes({"20090101", "2OO9O413"}) << ok << ok
+                                               << QStringLiteral("Wpis „2OO9O413” na liście dni wolnych");
+        QTest::newRow("chosen day empty") << 2009 << ok << Codes({"20090707", ""}) << ok
+                                          << QStringLiteral("Wpis „” na liście dni urlopu");
+        QTest::newRow("unchangeable day with text") << 2009 << ok << ok << Codes({"20090706 x"})
+                                                    << QStringLiteral("Wpis „20090706 x” na liście dni niezmienialnych");
+        QTest::newRow("year 0") << 0 << ok << ok << ok << QStringLiteral("Plan dotyczy roku 0, spoza zakresu 1..9999.");
+        QTest::newRow("year 10000") << 10000 << ok << ok << ok
+                                    << QStringLiteral("Plan dotyczy roku 10000, spoza zakresu 1..9999.");
+    }
+
+    void planTheEditorCannotLayOutLeavesTheFileAlone()
+    {
+        QFETCH(int, year);
+        QFETCH(std::vector<std::string>, freeDays);
+        QFETCH(std::vector<std::string>, selectedDays);
+        QFETCH(std::vector<std::string>, unchangeableDays);
+        QFETCH(QString, message);
+        TPlanFields fields;
+        fields.IdYear = year;
+        fields.FreeDays = freeDays;
+        fields.SelectedDays = selectedDays;
+        fields.UnchangeableDays = unchangeableDays;
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        bool calendarShown = true;
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            calendarShown = editor.panelCalendar->isVisible();
+            editor.SBZapisz->click();  // must not rebuild the lists from an unfilled calendar
+            QCoreApplication::processEvents();  // the posted message
+        });
+        Script.Close();
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QVERIFY(!calendarShown);
+        QCOMPARE(Script.Log.size(), 3);
+        QVERIFY2(Script.Log[2].startsWith(QStringLiteral("Błąd|") + message), qPrintable(Script.Log[2]));
+        QVERIFY(fEditSingleCalendar->LayoutFailed);
+        QCOMPARE(fWakantoMain->Plan->PlanData.FreeDays, freeDays);
+        QCOMPARE(fWakantoMain->Plan->EmployeeData.SelectedDays, selectedDays);
+        QCOMPARE(fWakantoMain->Plan->EmployeeData.UnchangeableDays, unchangeableDays);
+        QVERIFY(plan.Untouched());
+    }
+
+    void oddBytesInPlanTextsAreShownWithoutHarm()
+    {
+        TPlanFields fields;
+        fields.Name = std::string("J\0a\x81n", 5);
+        fields.Surname = "\x98<i>K</i>";
+        fields.IdEmployee = std::string("\0", 1);
+        fields.Comment = std::string("A\0\x83\x88 B", 6);
+        TPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        QString employee;
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            employee = editor.labelEmployee->text();
+            editor.SBAnuluj->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QVERIFY(fWakantoMain->comments->toPlainText().startsWith('A'));
+        fWakantoMain->SpeedButton2->click();
+        QVERIFY(fWakantoMain->IsClosed());
+        QVERIFY(employee.contains(QStringLiteral("<i>K</i>")));
+        QCOMPARE(fEditSingleCalendar->labelEmployee->textFormat(), Qt::PlainText);
+        bool loaded = false;
+        const TWorkingWithSingleXML written = plan.Load(loaded);
+        QVERIFY(loaded);
+        QCOMPARE(written.EmployeeData.Name, fields.Name);
+        QCOMPARE(written.PlanData.Comment, fields.Comment);
+    }
+};
+
+
+
+QTEST_MAIN(MainRoadTest)
+#include "tst_wakantoMain.moc"
