@@ -25,6 +25,16 @@ struct TResult {
     std::string Err;
 };
 
+// The exit status of a child. One that the caller gave up waiting for (a
+// hang) is killed first, so that a fault fails the test instead of stalling it.
+int Reap(pid_t pid, bool gaveUp)
+{
+    if (gaveUp) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the tool in a session of its own, so that it has no terminal to ask a
 // password on, feeding it `input`.
 TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
@@ -68,9 +78,7 @@ TResult RunTool(const std::vector<std::string>& args, const std::string& input =
             --open;
         }
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Status = Reap(pid, open > 0);
     return result;
 }
 
@@ -258,9 +266,13 @@ TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
     // Everything the terminal shows; answer each prompt once it is there.
     std::string screen;
     int answered = 0;
+    bool gaveUp = false;
     for (;;) {
         pollfd fd{master, POLLIN, 0};
-        if (::poll(&fd, 1, 10000) <= 0) break;
+        if (::poll(&fd, 1, 10000) <= 0) {
+            gaveUp = true;
+            break;
+        }
         char buffer[256];
         const ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n <= 0) break;  // EIO once the tool has ended
@@ -273,11 +285,10 @@ TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
             ++answered;
         }
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = Reap(pid, gaveUp);
     ::close(master);
     EXPECT_EQ(answered, 2) << screen;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    ASSERT_EQ(status, 0) << screen;
     EXPECT_EQ(screen.find(Password), std::string::npos) << screen;
 
     const TResult decoded = RunTool({"decode", file});
