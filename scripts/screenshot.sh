@@ -13,7 +13,7 @@ build=${1:-build}
 out=${2:-$build/screenshots}
 program=$build/ui/wakanto
 sample=${SAMPLE:-$build/examples/sample.kwgu}
-password=${SAMPLE_PASSWORD:-urlop}
+password=${SAMPLE_PASSWORD:-$(head -n 1 "$build/examples/sample-password.txt" 2>/dev/null || echo urlop)}
 
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
