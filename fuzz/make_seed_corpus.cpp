@@ -1,5 +1,6 @@
 // Writes the seed corpus: a few real plans made with the storage library,
-// enciphered for the plan reader and as plain tag documents for the tag reader.
+// enciphered for the plan reader and the plan tool, and as plain tag documents
+// for the tag reader.
 // Usage: make_seed_corpus <corpus folder>
 
 #include <cstdio>
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const std::string document = MakeDocument(seeds[i]);
         const std::string stem = "plan" + std::to_string(i + 1);
-        ok = Write(root + "/fuzz_plan_parse/" + stem + ".kwgu", EncryptText(document, PlanKey)) && ok;
+        const std::string stored = EncryptText(document, PlanKey);
+        ok = Write(root + "/fuzz_plan_parse/" + stem + ".kwgu", stored) && ok;
+        ok = Write(root + "/fuzz_plan_tool/" + stem + ".kwgu", stored) && ok;
         ok = Write(root + "/fuzz_plan_parse/" + stem + ".txt", document) && ok;
         ok = Write(root + "/fuzz_tag_reader/" + stem + ".txt", document) && ok;
     }
