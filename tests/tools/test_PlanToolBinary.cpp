@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,15 +36,20 @@ int Reap(pid_t pid, bool gaveUp)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+enum class TUser { Same, Unprivileged };
+
 // Runs the tool in a session of its own, so that it has no terminal to ask a
-// password on, feeding it `input`.
-TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
+// password on, feeding it `input`. Unprivileged: as nobody when the test runs
+// as root, who may write any file.
+TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TUser user = TUser::Same)
 {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
+        if (user == TUser::Unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
@@ -252,13 +258,26 @@ TEST(PlanToolBinary, ForceReplacesAnExistingPlan)
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
+TEST(PlanToolBinary, InspectingNeedsNoWriteAccess)
+{
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string plan = dir.File("plan.kwgu");
+    TPlanFixture{}.WriteTo(plan);
+    ::chmod(plan.c_str(), 0444);
+    for (const char* command : {"show", "check", "decode"}) {
+        const TResult r = RunTool({command, plan}, "", TUser::Unprivileged);
+        EXPECT_EQ(r.Status, 0) << command << ": " << r.Err;
+    }
+}
+
 TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
 {
     TempDir dir;
     const std::string file = dir.File("plan.kwgu");
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
     if (pid == 0) {
         ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
         ::_exit(127);
