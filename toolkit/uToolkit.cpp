@@ -67,12 +67,6 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void TStaticText::mousePressEvent(QMouseEvent* event)
-{
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) event->accept();
-}
-
 void TStaticText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);

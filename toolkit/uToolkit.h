@@ -46,8 +46,6 @@ signals:
     void clicked();
 
 protected:
-    // The press is taken, so that the release, and with it the click, comes back here.
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
