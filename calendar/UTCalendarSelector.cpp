@@ -15,10 +15,18 @@ const std::array<QString, 7> DayNames = {
 };
 
 const TRangeArray<QString, 1, 12> MonthNames = {{
-    QStringLiteral("Styczeń"), QStringLiteral("Luty"), QStringLiteral("Marzec"),
-    QStringLiteral("Kwiecień"), QStringLiteral("Maj"), QStringLiteral("Czerwiec"),
-    QStringLiteral("Lipiec"), QStringLiteral("Sierpień"), QStringLiteral("Wrzesień"),
-    QStringLiteral("Październik"), QStringLiteral("Listopad"), QStringLiteral("Grudzień"),
+    QStringLiteral("Styczeń"),
+    QStringLiteral("Luty"),
+    QStringLiteral("Marzec"),
+    QStringLiteral("Kwiecień"),
+    QStringLiteral("Maj"),
+    QStringLiteral("Czerwiec"),
+    QStringLiteral("Lipiec"),
+    QStringLiteral("Sierpień"),
+    QStringLiteral("Wrzesień"),
+    QStringLiteral("Październik"),
+    QStringLiteral("Listopad"),
+    QStringLiteral("Grudzień"),
 }};
 
 namespace {
@@ -34,7 +42,7 @@ constexpr int GridHeight = 147;
 // Day controls inside a cell.
 constexpr int LabelLeft = 3;
 constexpr int LabelTop = 5;
-constexpr int LabelWidthShort = 18; // the label is this much narrower than the cell
+constexpr int LabelWidthShort = 18;  // the label is this much narrower than the cell
 constexpr int LabelHeight = 13;
 constexpr int BoxFromRight = 15;
 constexpr int BoxSize = 13;
@@ -53,7 +61,7 @@ void SetBackgroundIfChanged(QWidget* widget, TColor color)
     SetBackground(widget, color);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- month
 
@@ -161,7 +169,7 @@ void TCalendarSelector::SyncDayControl(int column, int row)
         connect(label, &TStaticText::clicked, this, [this, label] { DayLabelClick(label); });
     label->show();
 
-    if (!cell.Selectable) return; // a free day has no box
+    if (!cell.Selectable) return;  // a free day has no box
     const QString boxName = DayControlName(u'c', column, row);
     auto* box = qobject_cast<QCheckBox*>(FindComponent(HostPanel, boxName));
     if (box) {
@@ -220,8 +228,12 @@ void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
         if (!ReadOnly) OnDayChange(ticked);
         SetSelected(column, row, value);
     }
-    SyncDayControls();
-    Grid->Repaint();
+    // Only this day changed: every other cell and its controls already match
+    // their data, so bringing this one back in line and redrawing it shows
+    // what a redraw of the whole grid would. The box repaints itself at once
+    // after this handler, and the cell is painted in the same pass.
+    SyncDayControl(column, row);
+    Grid->UpdateCell(column, row);
 }
 
 void TCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
@@ -240,7 +252,7 @@ constexpr int PanelStepX = 295;
 constexpr int PanelStepY = 173;
 constexpr int TitleHeight = 17;
 
-} // namespace
+}  // namespace
 
 TYearCalendarSelector::TYearCalendarSelector(QWidget* Host) : HostPanel(Host)
 {
@@ -257,7 +269,8 @@ TYearCalendarSelector::TYearCalendarSelector(QWidget* Host) : HostPanel(Host)
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         // The button face, as the Window colour: the day labels inherit the role.
         SetBackground(panel, ToTColor(panel->palette().color(QPalette::Button)));
-        panel->setGeometry(column * PanelStepX + PanelLeft, row * PanelStepY + PanelTop, PanelWidth, PanelHeight);
+        panel->setGeometry(column * PanelStepX + PanelLeft, row * PanelStepY + PanelTop, PanelWidth,
+                           PanelHeight);
         panel->show();
         MonthPanels[m] = panel;
         if (++column == YearColumns) {

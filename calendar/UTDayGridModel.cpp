@@ -11,7 +11,7 @@ void CheckDate(std::int32_t month, std::int32_t year)
         throw EInvalidDate("invalid date: month " + std::to_string(month) + ", year " + std::to_string(year));
 }
 
-} // namespace
+}  // namespace
 
 TMonthModel::TMonthModel()
 {
@@ -35,7 +35,7 @@ void TMonthModel::LayOutMonth()
     using namespace std::chrono;
     CheckDate(Month, Year);
     const year_month_day first{year{Year} / month{unsigned(Month)} / day{1}};
-    const int w = int(weekday{sys_days{first}}.iso_encoding()); // Monday = 1 .. Sunday = 7
+    const int w = int(weekday{sys_days{first}}.iso_encoding());  // Monday = 1 .. Sunday = 7
     const int length = DaysInMonth(Month, Year);
     int n = 2 - w;
     for (int row = 1; row <= 6; ++row)

@@ -21,9 +21,9 @@ struct TByteBool {
 };
 
 struct TDayState {
-    std::uint8_t Day = 0; // 1..31; 0 marks an empty cell
-    TByteBool Selectable; // false for the plan's free days
-    TByteBool Selected;   // chosen as a vacation day
+    std::uint8_t Day = 0;  // 1..31; 0 marks an empty cell
+    TByteBool Selectable;  // false for the plan's free days
+    TByteBool Selected;    // chosen as a vacation day
     TByteBool Unchangeable;
 };
 
@@ -66,7 +66,7 @@ public:
 
     TMonthModel();
 
-    TRangeArray<TWeekColumn, 0, 6> Cells; // Cells[column][row]
+    TRangeArray<TWeekColumn, 0, 6> Cells;  // Cells[column][row]
     TMonthDayStates DayStates;
     std::int32_t Month = 0;
     std::int32_t Year = 0;

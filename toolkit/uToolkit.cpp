@@ -3,8 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 QColor ToQColor(TColor color)
 {
@@ -77,11 +75,20 @@ TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
 void TCheckBox::paintEvent(QPaintEvent* /*event*/)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.rect = rect();
-    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+    // The classic flat box, drawn directly: a one-pixel frame, a white field
+    // (grey while pressed or disabled) and the 7 x 7 check mark of three-pixel
+    // strokes. Cheap enough for the hundreds of boxes of a year calendar.
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    const QRect box = rect();
+    painter.fillRect(box, colours.color(QPalette::Dark));
+    const bool sunken = isDown() || !isEnabled();
+    painter.fillRect(box.adjusted(1, 1, -1, -1), colours.color(sunken ? QPalette::Button : QPalette::Base));
+    if (!isChecked()) return;
+    static constexpr int StrokeTops[] = {2, 3, 4, 3, 2, 1, 0};
+    const QPoint mark = box.center() - QPoint(3, 3);
+    const QColor ink = colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < 7; ++i) painter.fillRect(mark.x() + i, mark.y() + StrokeTops[i], 1, 3, ink);
 }
 
 bool TCheckBox::hitButton(const QPoint& pos) const
@@ -103,6 +110,11 @@ QRect TDrawGrid::CellRect(int col, int row) const
 void TDrawGrid::Repaint()
 {
     repaint();
+}
+
+void TDrawGrid::UpdateCell(int col, int row)
+{
+    update(CellRect(col, row));
 }
 
 void TDrawGrid::paintEvent(QPaintEvent* event)

@@ -49,8 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A check box without a caption whose box fills the whole widget (13 x 13 for
-// the classic box) and reacts to a click anywhere on it.
+// A check box without a caption, drawn as the classic flat box filling the
+// whole widget (13 x 13), that reacts to a click anywhere on it.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -78,6 +78,8 @@ public:
     QRect CellRect(int col, int row) const;
     // Redraws at once.
     void Repaint();
+    // Schedules a redraw of one cell and of whatever lies over it.
+    void UpdateCell(int col, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,15 +26,21 @@ constexpr TColor HostColor = 0xC0C0C0;
 // March 2009 begins on a Sunday: day d lies in column (d + 5) % 7, row (d + 5) / 7 + 1.
 constexpr int TestMonth = 3;
 constexpr int TestYear = 2009;
-int ColumnOf(int day) { return (day + 5) % 7; }
-int RowOf(int day) { return (day + 5) / 7 + 1; }
+int ColumnOf(int day)
+{
+    return (day + 5) % 7;
+}
+int RowOf(int day)
+{
+    return (day + 5) / 7 + 1;
+}
 
 // The days the fixture gives special states (March 2009).
 constexpr int PlainMonday = 2;
 constexpr int ChosenTuesday = 3;
 constexpr int UnchangeableWednesday = 4;
 constexpr int UnchangeableChosenThursday = 5;
-constexpr int FreeFriday = 6; // not selectable, though its data says chosen and unchangeable
+constexpr int FreeFriday = 6;  // not selectable, though its data says chosen and unchangeable
 constexpr int PlainSaturday = 7;
 constexpr int PlainSunday = 8;
 constexpr int ChosenSaturday = 14;
@@ -56,7 +62,21 @@ bool IsDayControlName(const QString& name)
     return name.size() > 3 && (name[0] == u'l' || name[0] == u'c') && name[1].isDigit();
 }
 
-} // namespace
+// Collects what a widget paints.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
 
 // A month on a panel of its own inside a window, reporting its changes into Calls.
 class MonthFixture {
@@ -87,11 +107,13 @@ public:
 
     TStaticText* Label(int day) const
     {
-        return qobject_cast<TStaticText*>(FindComponent(Host, Month->DayControlName(u'l', ColumnOf(day), RowOf(day))));
+        return qobject_cast<TStaticText*>(
+            FindComponent(Host, Month->DayControlName(u'l', ColumnOf(day), RowOf(day))));
     }
     QCheckBox* Box(int day) const
     {
-        return qobject_cast<QCheckBox*>(FindComponent(Host, Month->DayControlName(u'c', ColumnOf(day), RowOf(day))));
+        return qobject_cast<QCheckBox*>(
+            FindComponent(Host, Month->DayControlName(u'c', ColumnOf(day), RowOf(day))));
     }
     QList<QWidget*> DayControls() const
     {
@@ -175,10 +197,12 @@ void TestCalendarSelector::DayControlNamesAndGeometry_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("11 March 2009") << 3 << 2009 << 2 << 3 << "l2332009" << "c2332009" << "11 ";
-    QTest::newRow("1 January of year 1") << 1 << 1 << 0 << 1 << "l0111" << "c0111" << "1 ";
-    QTest::newRow("31 December 9999") << 12 << 9999 << 4 << 5 << "l45129999" << "c45129999" << "31 ";
-    QTest::newRow("1 November 209") << 11 << 209 << 2 << 1 << "l2111209" << "c2111209" << "1 ";
+    // clang-format off
+    QTest::newRow("11 March 2009")       << 3  << 2009 << 2 << 3 << "l2332009"  << "c2332009"  << "11 ";
+    QTest::newRow("1 January of year 1") << 1  << 1    << 0 << 1 << "l0111"     << "c0111"     << "1 ";
+    QTest::newRow("31 December 9999")    << 12 << 9999 << 4 << 5 << "l45129999" << "c45129999" << "31 ";
+    QTest::newRow("1 November 209")      << 11 << 209  << 2 << 1 << "l2111209"  << "c2111209"  << "1 ";
+    // clang-format on
 }
 
 void TestCalendarSelector::DayControlNamesAndGeometry()
@@ -230,7 +254,7 @@ void TestCalendarSelector::EveryDayHasALabelAndOnlySelectableDaysABox()
 void TestCalendarSelector::ShortMonthLeavesLastRowsEmpty()
 {
     MonthFixture f;
-    f.Month->SetMonthData(2, 2010, FixtureDays()); // 28 days from a Monday
+    f.Month->SetMonthData(2, 2010, FixtureDays());  // 28 days from a Monday
     f.Month->ShowMonth(false);
     QCOMPARE(f.DayControls().size(), 2 * 28 - 1);
     for (QWidget* w : f.DayControls()) QVERIFY2(w->objectName()[2] <= u'4', qPrintable(w->objectName()));
@@ -241,7 +265,7 @@ void TestCalendarSelector::Painting_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<TColor>("cell");
-    QTest::addColumn<int>("labelStyle"); // -1: the cell has no day
+    QTest::addColumn<int>("labelStyle");  // -1: the cell has no day
 
     QTest::newRow("empty weekday") << 0 << 1 << EmptyCell << -1;
     QTest::newRow("empty weekday, last row") << 2 << 6 << EmptyCell << -1;
@@ -256,9 +280,9 @@ void TestCalendarSelector::Painting_data()
                                      << int(fsBold);
     QTest::newRow("unchangeable, not chosen")
         << ColumnOf(UnchangeableWednesday) << RowOf(UnchangeableWednesday) << Unchangeable << 0;
-    QTest::newRow("unchangeable, chosen") << ColumnOf(UnchangeableChosenThursday)
-                                          << RowOf(UnchangeableChosenThursday) << UnchangeableSelected
-                                          << int(fsBold);
+    QTest::newRow("unchangeable, chosen")
+        << ColumnOf(UnchangeableChosenThursday) << RowOf(UnchangeableChosenThursday) << UnchangeableSelected
+        << int(fsBold);
     QTest::newRow("free day keeps its column's look")
         << ColumnOf(FreeFriday) << RowOf(FreeFriday) << Day << 0;
 }
@@ -317,23 +341,22 @@ void TestCalendarSelector::Clicks_data()
     const int plain = PlainMonday;
     const int chosen = ChosenTuesday;
     const int pinned = UnchangeableChosenThursday;
-    //                                         marking readOnly label clicks day   calls          sel    unch
-    QTest::newRow("tick a box") << false << false << false << 1 << plain << L{true} << true << false;
-    QTest::newRow("untick a box") << false << false << false << 1 << chosen << L{false} << false << false;
-    QTest::newRow("tick by label") << false << false << true << 1 << plain << L{true} << true << false;
-    QTest::newRow("untick by label") << false << false << true << 1 << chosen << L{false} << false << false;
-    QTest::newRow("tick, untick") << false << false << false << 2 << plain << L{true, false} << false << false;
-    QTest::newRow("untick an unchangeable day") << false << false << false << 1 << pinned << L{false} << false
-                                                << true;
-    QTest::newRow("read-only box stays unticked") << false << true << false << 1 << plain << L{} << false
-                                                  << false;
-    QTest::newRow("read-only box stays ticked") << false << true << false << 1 << chosen << L{} << true << false;
-    QTest::newRow("marking by box") << true << false << false << 1 << plain << L{} << false << true;
-    QTest::newRow("marking by label") << true << false << true << 1 << chosen << L{} << true << true;
-    QTest::newRow("marking twice removes the mark") << true << false << false << 2 << chosen << L{} << true
-                                                    << false;
-    QTest::newRow("unmarking") << true << false << false << 1 << pinned << L{} << true << false;
-    QTest::newRow("marking a read-only month") << true << true << false << 1 << chosen << L{} << true << true;
+    // clang-format off
+    // columns: marking, readOnly, onLabel, clicks, day, calls, selected, unchangeable
+    QTest::newRow("tick a box")                    << false  << false  << false  << 1 << plain  << L{true}         << true   << false;
+    QTest::newRow("untick a box")                  << false  << false  << false  << 1 << chosen << L{false}        << false  << false;
+    QTest::newRow("tick by label")                 << false  << false  << true   << 1 << plain  << L{true}         << true   << false;
+    QTest::newRow("untick by label")               << false  << false  << true   << 1 << chosen << L{false}        << false  << false;
+    QTest::newRow("tick, untick")                  << false  << false  << false  << 2 << plain  << L{true, false}  << false  << false;
+    QTest::newRow("untick an unchangeable day")    << false  << false  << false  << 1 << pinned << L{false}        << false  << true;
+    QTest::newRow("read-only box stays unticked")  << false  << true   << false  << 1 << plain  << L{}             << false  << false;
+    QTest::newRow("read-only box stays ticked")    << false  << true   << false  << 1 << chosen << L{}             << true   << false;
+    QTest::newRow("marking by box")                << true   << false  << false  << 1 << plain  << L{}             << false  << true;
+    QTest::newRow("marking by label")              << true   << false  << true   << 1 << chosen << L{}             << true   << true;
+    QTest::newRow("marking twice removes the mark") << true  << false  << false  << 2 << chosen << L{}             << true   << false;
+    QTest::newRow("unmarking")                     << true   << false  << false  << 1 << pinned << L{}             << true   << false;
+    QTest::newRow("marking a read-only month")     << true   << true   << false  << 1 << chosen << L{}             << true   << true;
+    // clang-format on
 }
 
 void TestCalendarSelector::Clicks()
@@ -349,11 +372,18 @@ void TestCalendarSelector::Clicks()
 
     MonthFixture f;
     f.Month->ShowMonth(readOnly);
+    QCoreApplication::processEvents();
+    const PaintSpy grid(f.Month->Grid);
     MarkingUnchangeable = marking;
     for (int i = 0; i < clicks; ++i) {
         QWidget* target = onLabel ? static_cast<QWidget*>(f.Label(day)) : f.Box(day);
         QTest::mouseClick(target, Qt::LeftButton);
     }
+    QCoreApplication::processEvents();
+    // The day's cell has been painted again, all of it that its opaque label leaves.
+    const QRegion uncovered =
+        QRegion(f.Month->Grid->CellRect(ColumnOf(day), RowOf(day))) - f.Label(day)->geometry();
+    QVERIFY((uncovered - grid.Painted).isEmpty());
 
     QCOMPARE(f.Calls, calls);
     const TMonthDayStates data = f.Month->GetMonthData();
@@ -363,9 +393,9 @@ void TestCalendarSelector::Clicks()
     QCOMPARE(bool(cell.Selected), selected);
     QCOMPARE(bool(cell.Unchangeable), unchangeable);
     QCOMPARE(f.Box(day)->isChecked(), selected);
-    // The repaint shows the new state at once.
-    const TColor expected = unchangeable ? (selected ? UnchangeableSelected : Unchangeable)
-                                         : (selected ? Selected : Day);
+    // Its look follows the new state.
+    const TColor expected =
+        unchangeable ? (selected ? UnchangeableSelected : Unchangeable) : (selected ? Selected : Day);
     QCOMPARE(f.CellPixel(ColumnOf(day), RowOf(day)), expected);
     QCOMPARE(f.LabelPixel(day), expected);
     QCOMPARE(f.Label(day)->font().bold(), selected);

@@ -14,7 +14,8 @@ TMonthDayStates Scrambled(int seed)
 {
     TMonthDayStates days;
     auto* bytes = reinterpret_cast<unsigned char*>(&days);
-    for (std::size_t i = 0; i < sizeof days; ++i) bytes[i] = static_cast<unsigned char>((i * 37 + seed * 11 + 5) % 256);
+    for (std::size_t i = 0; i < sizeof days; ++i)
+        bytes[i] = static_cast<unsigned char>((i * 37 + seed * 11 + 5) % 256);
     return days;
 }
 
@@ -36,7 +37,7 @@ TCellPos FindDay(const TMonthModel& model, int day)
     return {-1, -1};
 }
 
-} // namespace
+}  // namespace
 
 class TestDayGridModel : public QObject {
     Q_OBJECT
@@ -149,8 +150,7 @@ void TestDayGridModel::DaysInMonth_data()
     QTest::addColumn<int>("days");
 
     const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int m = 1; m <= 12; ++m)
-        QTest::addRow("month %d of 2009", m) << m << 2009 << common[m - 1];
+    for (int m = 1; m <= 12; ++m) QTest::addRow("month %d of 2009", m) << m << 2009 << common[m - 1];
     QTest::newRow("Feb 2008") << 2 << 2008 << 29;
     QTest::newRow("Feb 2000") << 2 << 2000 << 29;
     QTest::newRow("Feb 2400") << 2 << 2400 << 29;
@@ -214,9 +214,9 @@ void TestDayGridModel::LayoutCopiesFlagsNotDayBytes()
 {
     TMonthDayStates days{};
     for (int d = 1; d <= 31; ++d) days[d] = {0xEE, true, false, false};
-    days[9] = {0, false, true, false};      // a free day that is also chosen
-    days[10] = {3, true, true, true};       // wrong Day byte
-    days[11].Unchangeable.Value = 0x80;     // any non-zero byte reads as true
+    days[9] = {0, false, true, false};   // a free day that is also chosen
+    days[10] = {3, true, true, true};    // wrong Day byte
+    days[11].Unchangeable.Value = 0x80;  // any non-zero byte reads as true
     TMonthModel model;
     model.SetMonthData(3, 2009, days);
     model.LayOutMonth();
@@ -230,7 +230,7 @@ void TestDayGridModel::LayoutCopiesFlagsNotDayBytes()
     QCOMPARE(tenth.Day, 10);
     QVERIFY(tenth.Selectable && tenth.Selected && tenth.Unchangeable);
     QVERIFY(model.Cells[2][3].Unchangeable);
-    QCOMPARE(FindDay(model, 3).Column, 1); // day 3 is still laid out by position
+    QCOMPARE(FindDay(model, 3).Column, 1);  // day 3 is still laid out by position
     QCOMPARE(FindDay(model, 3).Row, 2);
 }
 

@@ -2,6 +2,7 @@
 // read back, showing and hiding the year, when the change callback reaches
 // the months, and freeing. With WAKANTO_SCREENSHOT_DIR set it also saves a
 // picture of a shown year there (year-calendar.png).
+#include "CalendarHost.h"
 #include "UTCalendarSelector.h"
 
 #include <QCheckBox>
@@ -31,18 +32,14 @@ TYearDayStates Scrambled()
     return days;
 }
 
-} // namespace
+}  // namespace
 
-// The editing window's set-up: a calendar host of 1185 x 529 in Arial 11.
+// A year calendar on the editing window's calendar host.
 class YearFixture {
 public:
     YearFixture()
     {
-        Window.resize(1185, 529);
-        Host = new QFrame(&Window);
-        Host->setGeometry(0, 0, 1185, 529);
-        SetBackground(Host, 15782080);
-        Host->setFont(ArialFont(11));
+        Host = MakeCalendarHost(&Window);
         Year = std::make_unique<TYearCalendarSelector>(Host);
         Window.show();
     }
@@ -60,7 +57,8 @@ public:
     int DayControls() const
     {
         int count = 0;
-        for (int m = 1; m <= 12; ++m) count += int(Year->MonthPanels[m]->children().size()) - 1; // less the grid
+        for (int m = 1; m <= 12; ++m)
+            count += int(Year->MonthPanels[m]->children().size()) - 1;  // less the grid
         return count;
     }
 
@@ -96,12 +94,13 @@ void TestYearCalendarSelector::PanelsAndTitles_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<QString>("title");
 
-    const char* names[] = {"Styczeń", "Luty",     "Marzec",      "Kwiecień", "Maj",     "Czerwiec",
+    const char* names[] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień",    "Maj",      "Czerwiec",
                            "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
     const int lefts[] = {8, 303, 598, 893};
     const int tops[] = {26, 199, 372};
     for (int m = 1; m <= 12; ++m)
-        QTest::addRow("%d", m) << m << lefts[(m - 1) % 4] << tops[(m - 1) / 4] << QString::fromUtf8(names[m - 1]);
+        QTest::addRow("%d", m) << m << lefts[(m - 1) % 4] << tops[(m - 1) / 4]
+                               << QString::fromUtf8(names[m - 1]);
 }
 
 void TestYearCalendarSelector::PanelsAndTitles()
@@ -149,8 +148,8 @@ void TestYearCalendarSelector::MonthsTakeTheYearSettings()
     const QImage image = f.Host->grab().toImage();
     const QPoint panel = f.Year->MonthPanels[7]->pos();
     QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(2, 2))), 12624016u);
-    QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(1, 22))), 16777215u);            // 1 July 2009 is a Wednesday
-    QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(5 * 41 + 1, 22))), 16768477u);   // 4 July
+    QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(1, 22))), 16777215u);  // 1 July 2009 is a Wednesday
+    QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(5 * 41 + 1, 22))), 16768477u);  // 4 July
     QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(6 * 41 + 1, 6 * 21 + 1))), 14540287u);
     QCOMPARE(ToTColor(image.pixelColor(panel + QPoint(2, -15))), 14729392u);
 }
