@@ -228,6 +228,7 @@ void TfEditSingleCalendar::FormShow()
         MarkDays(employee.UnchangeableDays, QStringLiteral("dni niezmienialnych (UNCHANGEABLEDAYS)"), days,
                  [](TDayState& day) { day.Unchangeable = true; });
     if (!listsRead) {
+        labelLeft->clear();  // no count can be given for lists that could not be read
         FailLayout(LayoutError);
         return;
     }
