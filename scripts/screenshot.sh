@@ -35,6 +35,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool mousemove 0 0  # no button drawn as hovered
 
 # Waits for a visible window with exactly this title and prints its id.
 window() {
@@ -61,6 +62,7 @@ app=$!
 prompt=$(window "Hasło")
 xdotool windowfocus --sync "$prompt"
 xdotool type --delay 40 "$password"
+xdotool mousemove 0 0
 shot "$prompt" 1-password
 xdotool key Return
 
@@ -83,6 +85,7 @@ for month in 10 11; do
     done
   done
 done
+xdotool mousemove 0 0
 shot "$editor" 4-editing-window-ticked
 xdotool windowfocus --sync "$editor"
 xdotool key alt+z
