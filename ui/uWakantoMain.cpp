@@ -62,7 +62,8 @@ TfWakantoMain::TfWakantoMain()
     comments->setFrameShape(QFrame::NoFrame);
     comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    comments->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the edge, as in the designed memo; the scroll bars stay.
+    comments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetBackground(comments->viewport(), 12632256);
     comments->setPlainText(QStringLiteral("comments"));
 
