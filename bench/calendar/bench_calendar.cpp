@@ -49,12 +49,27 @@ TYearDayStates PlanDays()
     return days;
 }
 
-// Paints everything that is due, at once.
-void PaintNow(QWidget& window)
+// Paints everything that is due. The update requests of widgets just shown
+// are posted events, which processEvents alone may leave for later.
+void PaintPending()
 {
-    window.repaint();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
+
+// Counts the paint events of a widget, to make sure a run painted what it claims.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
 
 struct YearCalendarWindow {
     QWidget Window;
@@ -120,30 +135,34 @@ void BM_YearCalendar_Show(benchmark::State& state)
 {
     YearCalendarWindow w;
     const TYearDayStates days = PlanDays();
+    const PaintCounter december(w.Year->Months[12]->Grid);
     for (auto _ : state) {
         state.PauseTiming();
         w.Year->HideYear();
-        PaintNow(w.Window);
+        PaintPending();
         state.ResumeTiming();
         w.Year->SetYearData(PlanYear, days);
         w.Year->ShowYear(false);
-        PaintNow(w.Window);
+        PaintPending();
     }
+    if (december.Paints < int(state.iterations())) state.SkipWithError("the year was not painted");
 }
 
 void BM_StockCalendars_Show(benchmark::State& state)
 {
     StockCalendarWindow w;
     const TYearDayStates days = PlanDays();
+    const PaintCounter december(w.Months[11]->findChild<QTableView*>()->viewport());
     for (auto _ : state) {
         state.PauseTiming();
         for (QCalendarWidget* c : w.Months) c->hide();
-        PaintNow(w.Window);
+        PaintPending();
         state.ResumeTiming();
         w.SetYearData(days);
         for (QCalendarWidget* c : w.Months) c->show();
-        PaintNow(w.Window);
+        PaintPending();
     }
+    if (december.Paints < int(state.iterations())) state.SkipWithError("the year was not painted");
 }
 
 void BM_YearCalendar_Click(benchmark::State& state)
@@ -151,33 +170,37 @@ void BM_YearCalendar_Click(benchmark::State& state)
     YearCalendarWindow w;
     w.Year->SetYearData(PlanYear, PlanDays());
     w.Year->ShowYear(false);
-    PaintNow(w.Window);
+    PaintPending();
     const TCalendarSelector& june = *w.Year->Months[6];
     auto* box = qobject_cast<QCheckBox*>(FindComponent(june.HostPanel, june.DayControlName(u'c', 2, 3)));
+    const PaintCounter grid(june.Grid);
     for (auto _ : state) {
         QTest::mouseClick(box, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        PaintPending();
     }
     if (w.Changes != int(state.iterations())) state.SkipWithError("a click was not reported");
+    if (grid.Paints < int(state.iterations())) state.SkipWithError("a click was not painted");
 }
 
 void BM_StockCalendars_Click(benchmark::State& state)
 {
     StockCalendarWindow w;
     w.SetYearData(PlanDays());
-    PaintNow(w.Window);
+    PaintPending();
     auto* view = w.Months[5]->findChild<QTableView*>();
     // Two days of the same week, clicked in turn so that every click changes the selection.
     const QPoint days[] = {view->visualRect(view->model()->index(3, 2)).center(),
                            view->visualRect(view->model()->index(3, 3)).center()};
     int changes = 0;
     QObject::connect(w.Months[5], &QCalendarWidget::selectionChanged, [&changes] { ++changes; });
+    const PaintCounter painted(view->viewport());
     int i = 0;
     for (auto _ : state) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, days[i++ % 2]);
-        QCoreApplication::processEvents();
+        PaintPending();
     }
     if (changes != int(state.iterations())) state.SkipWithError("a click did not change the selection");
+    if (painted.Paints < int(state.iterations())) state.SkipWithError("a click was not painted");
 }
 
 }  // namespace
