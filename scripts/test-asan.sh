@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
 # into its own folder and runs every test there. clang, since gcc folds some
-# signed overflows away before its sanitizer sees them. LeakSanitizer runs where the
-# platform gives it; the few leaks of the system's libraries under Qt are
-# suppressed in scripts/lsan.supp.
+# signed overflows away before its sanitizer sees them. LeakSanitizer runs where
+# the platform gives it (Linux x86-64 does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
@@ -14,5 +13,4 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 cd "$build" && ctest --output-on-failure -j "$jobs"
