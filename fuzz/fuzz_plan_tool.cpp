@@ -17,14 +17,17 @@
 
 namespace {
 
-std::string ScratchFile()
-{
-    std::string path = "/tmp/wakanto-fuzz-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    Require(fd >= 0, "a scratch file");
-    ::close(fd);
-    return path;
-}
+// The file the commands read, removed when the run ends.
+struct TScratchFile {
+    std::string Path = "/tmp/wakanto-fuzz-XXXXXX";
+    TScratchFile()
+    {
+        const int fd = ::mkstemp(Path.data());
+        Require(fd >= 0, "a scratch file");
+        ::close(fd);
+    }
+    ~TScratchFile() { ::unlink(Path.c_str()); }
+};
 
 void RunReadingCommands(const std::string& path)
 {
@@ -42,7 +45,8 @@ void RunReadingCommands(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = ScratchFile();
+    static const TScratchFile scratch;
+    const std::string& path = scratch.Path;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     TKWTools tools;
     for (const std::string& stored : {bytes, EncryptText(bytes, PlanKey)}) {

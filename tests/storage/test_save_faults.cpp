@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "HostilePlans.h"
 #include "TempDir.h"
 #include "UWorkingWithSimpleXml.h"
+#include "uPlanCipher.h"
 
 namespace fs = std::filesystem;
 
@@ -208,24 +210,11 @@ struct TSaveFault {
 // A plan of about 48 KiB, so that a nearly full file system cannot hold it.
 void WritePlan(const std::string& path)
 {
-    TWorkingWithSingleXML plan;
-    auto& p = plan.PlanData;
-    auto& e = plan.EmployeeData;
-    p.IdYear = 2025;
-    p.CheckRange = true;
-    p.Comment = std::string(48 * 1024, 'k');
-    p.FreeDays = {"20250101", "20250106"};
-    e.IdEmployee = "7";
-    e.Name = "Anna";
-    e.Surname = "Nowak";
-    e.Pwd = "haslo";
-    e.ThisYearDays = 26;
-    e.LastYearDays = 2;
-    e.Checksum = 41;
-    e.SelectedDays = {"20250704"};
-    WriteBytes(path, "");
-    p.FileName = path;
-    if (!plan.SavePlan()) std::abort();
+    const std::string document = OrdinaryPlanDocument([](TWorkingWithSingleXML& plan) {
+        plan.PlanData.Comment = std::string(48 * 1024, 'k');
+        plan.EmployeeData.Checksum = 41;
+    });
+    if (!TKWTools().SaveTextToFile(EncryptText(document, PlanKey), path)) std::abort();
 }
 
 void PrintTo(const TSaveFault& fault, std::ostream* out)
