@@ -63,12 +63,12 @@ TParsedArgs TOptionParser::Parse(const std::vector<std::string>& args, std::vect
 
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) { return s.Name == name; });
-        if (spec == specs.end()) throw TToolError::Usage("unknown option --" + name);
-        if (!spec->Repeatable && parsed.Has(name)) throw TToolError::Usage("option --" + name + " given twice");
+        const auto option = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) { return s.Name == name; });
+        if (option == specs.end()) throw TToolError::Usage("unknown option --" + name);
+        if (!option->Repeatable && parsed.Has(name)) throw TToolError::Usage("option --" + name + " given twice");
 
         auto& values = parsed.values_[name];
-        if (!spec->TakesValue) {
+        if (!option->TakesValue) {
             if (eq != std::string::npos) throw TToolError::Usage("option --" + name + " takes no value");
             continue;
         }
