@@ -1,7 +1,9 @@
 #include "TerminalPassword.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +19,20 @@ void WriteAll(int fd, const std::string& text)
         done += static_cast<std::size_t>(n);
     }
 }
+
+// The terminal whose echo is off, and its settings before; a signal that
+// ends the tool while the password is typed puts them back first.
+int quietTerminal = -1;
+termios echoSettings{};
+
+extern "C" void RestoreEchoAndDie(int signal)
+{
+    if (quietTerminal >= 0) ::tcsetattr(quietTerminal, TCSANOW, &echoSettings);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 }  // namespace
 
@@ -35,6 +51,11 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
     quiet.c_lflag |= ICANON;
     // Echo goes off before the prompt shows, so nothing typed after it is
     // ever echoed or thrown away.
+    quietTerminal = fd;
+    echoSettings = saved;
+    struct sigaction restore {}, previous[std::size(EndingSignals)];
+    restore.sa_handler = RestoreEchoAndDie;
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) ::sigaction(EndingSignals[i], &restore, &previous[i]);
     ::tcsetattr(fd, TCSAFLUSH, &quiet);
     WriteAll(fd, prompt);
 
@@ -52,6 +73,8 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
         line += c;
     }
     ::tcsetattr(fd, TCSADRAIN, &saved);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) ::sigaction(EndingSignals[i], &previous[i], nullptr);
+    quietTerminal = -1;
     WriteAll(fd, "\n");
     ::close(fd);
     if (!complete && line.empty()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,4 +313,42 @@ TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
 
     const TResult decoded = RunTool({"decode", file});
     EXPECT_NE(decoded.Out.find("<PWD>" + Password + "</PWD>"), std::string::npos);
+}
+
+TEST(PlanToolBinary, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    if (pid == 0) {
+        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    bool gaveUp = false;
+    while (screen.find("Password: ") == std::string::npos) {
+        pollfd fd{master, POLLIN, 0};
+        char buffer[256];
+        const ssize_t n = ::poll(&fd, 1, 10000) > 0 ? ::read(master, buffer, sizeof buffer) : -1;
+        if (n <= 0) {
+            gaveUp = true;
+            break;
+        }
+        screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    termios whilePrompting{};
+    ::tcgetattr(master, &whilePrompting);
+    if (gaveUp || ::write(master, "\x03", 1) != 1) ::kill(pid, SIGKILL);  // Ctrl-C
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    termios after{};
+    ::tcgetattr(master, &after);
+    ::close(master);
+    ASSERT_FALSE(gaveUp) << screen;
+    EXPECT_FALSE(whilePrompting.c_lflag & ECHO);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
