@@ -272,31 +272,50 @@ TEST(PlanToolBinary, InspectingNeedsNoWriteAccess)
     }
 }
 
+namespace {
+
+// Starts `new FILE` on a pseudo-terminal of its own; -1 where none can be had.
+pid_t NewPlanOnATerminal(const std::string& file, int& master)
+{
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+enum class TScreen { More, Ended, TimedOut };
+
+// Appends what the terminal shows next to `screen`.
+TScreen ReadScreen(int master, std::string& screen)
+{
+    pollfd fd{master, POLLIN, 0};
+    if (::poll(&fd, 1, 10000) <= 0) return TScreen::TimedOut;
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) return TScreen::Ended;  // EIO once the tool has ended
+    screen.append(buffer, static_cast<std::size_t>(n));
+    return TScreen::More;
+}
+
+}  // namespace
+
 TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
 {
     TempDir dir;
     const std::string file = dir.File("plan.kwgu");
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    const pid_t pid = NewPlanOnATerminal(file, master);
     if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
-    if (pid == 0) {
-        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     // Everything the terminal shows; answer each prompt once it is there.
     std::string screen;
     int answered = 0;
     bool gaveUp = false;
     for (;;) {
-        pollfd fd{master, POLLIN, 0};
-        if (::poll(&fd, 1, 10000) <= 0) {
-            gaveUp = true;
-            break;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the tool has ended
-        screen.append(buffer, static_cast<std::size_t>(n));
+        const TScreen next = ReadScreen(master, screen);
+        gaveUp = next == TScreen::TimedOut;
+        if (next != TScreen::More) break;
         const bool prompted = answered == 0 ? screen.find("Password: ") != std::string::npos
                                             : screen.find("Repeat the password: ") != std::string::npos;
         if (answered < 2 && prompted) {
@@ -320,24 +339,12 @@ TEST(PlanToolBinary, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack)
     TempDir dir;
     const std::string file = dir.File("plan.kwgu");
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    const pid_t pid = NewPlanOnATerminal(file, master);
     if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
-    if (pid == 0) {
-        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     std::string screen;
     bool gaveUp = false;
-    while (screen.find("Password: ") == std::string::npos) {
-        pollfd fd{master, POLLIN, 0};
-        char buffer[256];
-        const ssize_t n = ::poll(&fd, 1, 10000) > 0 ? ::read(master, buffer, sizeof buffer) : -1;
-        if (n <= 0) {
-            gaveUp = true;
-            break;
-        }
-        screen.append(buffer, static_cast<std::size_t>(n));
-    }
+    while (!gaveUp && screen.find("Password: ") == std::string::npos)
+        gaveUp = ReadScreen(master, screen) != TScreen::More;
     termios whilePrompting{};
     ::tcgetattr(master, &whilePrompting);
     if (gaveUp || ::write(master, "\x03", 1) != 1) ::kill(pid, SIGKILL);  // Ctrl-C
