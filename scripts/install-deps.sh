@@ -10,6 +10,16 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2
   xvfb xdotool imagemagick
+  # plans in shared folders: ACLs, extended attributes, a remote folder
+  acl attr sshfs openssh-server
+  # packaging and the desktop integration checks
+  dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
+  # Polish texts: the tool's catalogue, Qt's own translations
+  gettext qt6-translations-l10n
+  # accessibility bus under Xvfb, a small window manager for screenshots
+  at-spi2-core python3-pyatspi dbus-x11 openbox
+  # reports: iCalendar, and reading PDF pages back in tests
+  libical-dev python3-icalendar poppler-utils
 )
 
 missing=()
