@@ -98,7 +98,7 @@ bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
 }
 
 TReplaceResult TKWTools::WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
-                                       std::string& tempPath)
+                                       std::string& tempPath, unsigned newMode)
 {
     tempPath = folder + "/.wakanto-XXXXXX";
     const int fd = CreateTempFile(tempPath);
@@ -114,7 +114,7 @@ TReplaceResult TKWTools::WriteTempFile(const std::string& text, const std::strin
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = newMode & 0777 & ~mask;
     }
 
     bool written = ::fchmod(fd, mode) == 0;
@@ -155,10 +155,12 @@ TReplaceResult TKWTools::ReplaceFileContent(const std::string& text, const std::
     return TReplaceResult::Replaced;
 }
 
-TReplaceResult TKWTools::CreateFileContent(const std::string& text, const std::string& fileName)
+TReplaceResult TKWTools::CreateFileContent(const std::string& text, const std::string& fileName, unsigned mode)
 {
+    // mkostemp makes the temporary file 0600, so it is never more open than
+    // `mode` on the way.
     std::string tempPath;
-    const TReplaceResult written = WriteTempFile(text, FolderOf(fileName), nullptr, tempPath);
+    const TReplaceResult written = WriteTempFile(text, FolderOf(fileName), nullptr, tempPath, mode);
     if (written != TReplaceResult::Replaced) return written;
     // A hard link never replaces what is there, so the check and the creation
     // are one step: nothing that appeared meanwhile is overwritten.

@@ -34,9 +34,9 @@ public:
 
     // Writes `text` as a new file `fileName` that appears complete or not at
     // all, and never over anything that already exists there (then the result
-    // is CannotReplace with errno EEXIST). The new file gets 0666 less the
-    // umask.
-    TReplaceResult CreateFileContent(const std::string& text, const std::string& fileName);
+    // is CannotReplace with errno EEXIST). The new file gets `mode` less the
+    // umask; it is never more open than that, not even while it is written.
+    TReplaceResult CreateFileContent(const std::string& text, const std::string& fileName, unsigned mode = 0666);
 
 protected:
     // The primitives below are what saving goes through; tests override them
@@ -49,8 +49,8 @@ protected:
 
 private:
     // Creates a temporary file in `folder` holding `text`, flushed to disk,
-    // with the permissions (and, for root, the owner) of `like` or the
-    // defaults; nothing is left behind on failure.
+    // with the permissions (and, for root, the owner) of `like` or `mode`
+    // less the umask; nothing is left behind on failure.
     TReplaceResult WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
-                                 std::string& tempPath);
+                                 std::string& tempPath, unsigned mode = 0666);
 };

@@ -62,12 +62,17 @@ void TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan)
 
 void TPlanFile::Write(const std::string& path, const std::string& document, bool force)
 {
+    WriteBytes(path, EncryptText(document, PlanKey), force);
+}
+
+void TPlanFile::WriteBytes(const std::string& path, const std::string& bytes, bool force, unsigned mode)
+{
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw TToolError::Failure("cannot write " + path + ": not a regular file");
     TKWTools tools;
-    const std::string bytes = EncryptText(document, PlanKey);
-    const TReplaceResult result = force ? tools.ReplaceFileContent(bytes, path) : tools.CreateFileContent(bytes, path);
+    const TReplaceResult result =
+        force ? tools.ReplaceFileContent(bytes, path) : tools.CreateFileContent(bytes, path, mode);
     const int error = errno;
     switch (result) {
     case TReplaceResult::Replaced:

@@ -22,6 +22,10 @@ public:
     // `force` an existing file is never touched.
     static void Write(const std::string& path, const std::string& document, bool force);
 
+    // Writes `bytes` as they stand, atomically; a new file gets `mode` less
+    // the umask and is never more open than that while it is written.
+    static void WriteBytes(const std::string& path, const std::string& bytes, bool force, unsigned mode = 0666);
+
     // Without `force`, fails early when something exists at `path`, before
     // any work is done or a password asked; Write checks again atomically.
     static void RefuseExisting(const std::string& path, bool force);

@@ -7,6 +7,7 @@
 #include "commands/CheckCommand.h"
 #include "commands/DecodeCommand.h"
 #include "commands/EncodeCommand.h"
+#include "commands/NewBatchCommand.h"
 #include "commands/NewCommand.h"
 #include "commands/ShowCommand.h"
 
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<TCommand>> Commands()
 {
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TNewCommand>());
+    commands.push_back(std::make_unique<TNewBatchCommand>());
     commands.push_back(std::make_unique<TShowCommand>());
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TDecodeCommand>());
@@ -33,7 +35,7 @@ void PrintHelp(std::ostream& out, const std::vector<std::unique_ptr<TCommand>>& 
            "Makes and inspects Wakanto vacation plan files (.kwgu).\n\nCommands:\n";
     for (const auto& command : commands) {
         std::string name = command->Name();
-        name.resize(8, ' ');
+        name.resize(10, ' ');
         out << "  " << name << command->Summary() << '\n';
     }
     out << "\nOptions:\n"

@@ -35,7 +35,9 @@ void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
     for (const auto& d : days) list.push_back(std::to_string(TPlanDates::DayCode(d)));
 }
 
-std::vector<year_month_day> FreeDays(const TParsedArgs& args, int year)
+}  // namespace
+
+std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year)
 {
     std::set<year_month_day> free;
     for (const std::string& list : args.Values("free")) {
@@ -56,14 +58,11 @@ std::vector<year_month_day> FreeDays(const TParsedArgs& args, int year)
     return {free.begin(), free.end()};
 }
 
-// A range skips the free days in it (a week of vacation means its working
-// days); a single date is taken as given, so that a free day shows up in the
-// check below.
-std::vector<year_month_day> DaysOf(const TParsedArgs& args, const std::string& option, int year,
-                                   const std::vector<year_month_day>& free)
+std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& lists, int year,
+                                                const std::vector<year_month_day>& free)
 {
     std::vector<year_month_day> result;
-    for (const std::string& list : args.Values(option)) {
+    for (const std::string& list : lists) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = list.find(',', start);
@@ -79,6 +78,8 @@ std::vector<year_month_day> DaysOf(const TParsedArgs& args, const std::string& o
     std::stable_sort(result.begin(), result.end());
     return result;
 }
+
+namespace {
 
 std::string Password(const TParsedArgs& args, TToolIO& io)
 {
@@ -170,8 +171,8 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     p.CheckRange = !args.Has("no-limit-check");
     const auto free = FreeDays(args, year);
     AddCodes(p.FreeDays, free);
-    AddCodes(e.SelectedDays, DaysOf(args, "chosen", year, free));
-    AddCodes(e.UnchangeableDays, DaysOf(args, "unchangeable", year, free));
+    AddCodes(e.SelectedDays, DaysOf(args.Values("chosen"), year, free));
+    AddCodes(e.UnchangeableDays, DaysOf(args.Values("unchangeable"), year, free));
     e.IdEmployee = Text(args, "employee-id");
     e.Name = Text(args, "name");
     e.Surname = Text(args, "surname");

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <chrono>
+
 #include "Command.h"
 
 class TNewCommand : public TCommand {
 public:
+    // The free days that --free, --polish-holidays and --free-weekends give,
+    // in date order.
+    static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year);
+
+    // The days of comma-separated date lists; a range skips the free days in
+    // it (a week of vacation means its working days), a single date is taken
+    // as given, so that a chosen free day shows up in the plan check.
+    static std::vector<std::chrono::year_month_day> DaysOf(const std::vector<std::string>& lists, int year,
+                                                           const std::vector<std::chrono::year_month_day>& free);
+
     std::string Name() const override { return "new"; }
     std::string Summary() const override;
     std::string Help() const override;
