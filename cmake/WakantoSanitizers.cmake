@@ -5,12 +5,6 @@
 option(WAKANTO_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(WAKANTO_BUILD_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
-if(WAKANTO_SANITIZE OR WAKANTO_BUILD_FUZZ)
-  # These builds look for faults at run time; the normal build keeps the
-  # warnings fatal, and another compiler's warnings must not stop these.
-  target_compile_options(wakanto_warnings INTERFACE -Wno-error)
-endif()
-
 if(WAKANTO_SANITIZE)
   # Undefined behaviour stops the program, so a test cannot pass over it.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
