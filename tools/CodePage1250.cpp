@@ -1,54 +1,11 @@
 #include "CodePage1250.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <iconv.h>
 
 #include "ToolError.h"
+#include "uCp1250.h"
 
 namespace {
-
-class TIconv {
-public:
-    TIconv(const char* to, const char* from) : cd_(::iconv_open(to, from))
-    {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw TToolError::Failure(std::string("the C library cannot convert from ") + from + " to " + to);
-    }
-    ~TIconv() { ::iconv_close(cd_); }
-    TIconv(const TIconv&) = delete;
-    TIconv& operator=(const TIconv&) = delete;
-
-    // Converts all of `in`; on a byte sequence it cannot convert returns false
-    // and sets `badAt` to its offset in `in`.
-    bool Convert(const std::string& in, std::string& out, std::size_t& badAt)
-    {
-        out.clear();
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char buffer[4096];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t r = ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                badAt = in.size() - srcLeft;
-                return false;
-            }
-            // glibc's iconv counts a lossy conversion in r; it must not happen
-            // without //TRANSLIT, but never let it pass silently.
-            if (r != static_cast<std::size_t>(-1) && r > 0) {
-                badAt = in.size() - srcLeft;
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 std::string Hex(unsigned char c)
 {
@@ -66,19 +23,32 @@ std::size_t Utf8Length(unsigned char lead)
     return 1;
 }
 
+// True when `text` is one whole, valid UTF-8 character (no overlong form, no
+// surrogate, nothing above U+10FFFF).
+bool IsOneUtf8Character(const std::string& text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = Utf8Length(lead);
+    if (text.size() != length || (lead >= 0x80 && lead < 0xC0) || lead > 0xF4) return false;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return false;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return code >= Smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
 }  // namespace
 
 std::string TCodePage1250::FromUtf8(const std::string& utf8, const std::string& what)
 {
-    TIconv conv("CP1250", "UTF-8");
     std::string out;
     std::size_t badAt = 0;
-    if (conv.Convert(utf8, out, badAt)) return out;
+    if (Utf8ToCp1250(utf8, out, badAt)) return out;
     const std::string character = utf8.substr(badAt, Utf8Length(static_cast<unsigned char>(utf8[badAt])));
-    std::string shown;
-    std::size_t ignored = 0;
-    TIconv check("UTF-8", "UTF-8");
-    if (check.Convert(character, shown, ignored))
+    if (IsOneUtf8Character(character))
         throw TToolError::Failure(what + " holds \"" + character + "\", which code page 1250 cannot hold");
     throw TToolError::Failure(what + " is not valid UTF-8 (byte " + Hex(static_cast<unsigned char>(utf8[badAt])) +
                               " at offset " + std::to_string(badAt) + ")");
@@ -86,23 +56,20 @@ std::string TCodePage1250::FromUtf8(const std::string& utf8, const std::string& 
 
 std::string TCodePage1250::ToUtf8(const std::string& cp1250, const std::string& what)
 {
-    TIconv conv("UTF-8", "CP1250");
     std::string out;
     std::size_t badAt = 0;
-    if (conv.Convert(cp1250, out, badAt)) return out;
+    if (Cp1250ToUtf8(cp1250, out, badAt)) return out;
     throw TToolError::Failure(what + " holds byte " + Hex(static_cast<unsigned char>(cp1250[badAt])) + " at offset " +
                               std::to_string(badAt) + ", which code page 1250 does not define");
 }
 
 std::string TCodePage1250::ToUtf8ForDisplay(const std::string& cp1250)
 {
-    TIconv conv("UTF-8", "CP1250");
     std::string out;
     for (const char c : cp1250) {
         const auto byte = static_cast<unsigned char>(c);
-        std::string one;
-        std::size_t badAt = 0;
-        if (byte < 0x20 || byte == 0x7F || !conv.Convert(std::string(1, c), one, badAt)) out += Hex(byte);
+        const std::string_view one = Cp1250CharToUtf8(byte);
+        if (byte < 0x20 || byte == 0x7F || one.empty()) out += Hex(byte);
         else out += one;
     }
     return out;

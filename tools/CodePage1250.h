@@ -1,6 +1,7 @@
 #pragma once
-// Conversion between UTF-8 (the terminal, the command line, JSON) and code
-// page 1250 (the bytes of plan texts), through the C library's iconv.
+// The tool's face of the code page conversion in storage (uCp1250.h): UTF-8
+// (the terminal, the command line, JSON) to and from code page 1250 (the bytes
+// of plan texts), failing with a message that names the text.
 
 #include <string>
 

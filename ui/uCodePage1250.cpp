@@ -1,27 +1,18 @@
 #include "uCodePage1250.h"
 
-#include <QTextCodec>
-
-namespace {
-
-QTextCodec& Cp1250()
-{
-    static QTextCodec* const codec = QTextCodec::codecForName("windows-1250");
-    Q_ASSERT(codec);
-    return *codec;
-}
-
-} // namespace
+#include "uCp1250.h"
 
 QString FromCp1250(const std::string& bytes)
 {
-    return Cp1250().toUnicode(bytes.data(), int(bytes.size()));
+    const std::string utf8 = Cp1250ToUtf8Lossy(bytes);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 bool ToCp1250(const QString& text, std::string& bytes)
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QByteArray encoded = Cp1250().fromUnicode(text.constData(), int(text.size()), &state);
-    bytes.assign(encoded.constData(), std::size_t(encoded.size()));
-    return state.invalidChars == 0 && state.remainingChars == 0;
+    // A lone surrogate would turn into a stand-in character on the way to UTF-8.
+    if (!text.isValidUtf16()) return false;
+    const QByteArray utf8 = text.toUtf8();
+    std::size_t badAt = 0;
+    return Utf8ToCp1250(std::string_view(utf8.constData(), std::size_t(utf8.size())), bytes, badAt);
 }

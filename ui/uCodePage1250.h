@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Every byte gives a character, zero and undefined bytes included.
+// Every byte gives a character, zero included; an undefined byte shows as U+FFFD.
 QString FromCp1250(const std::string& bytes);
 
 // False (and `bytes` unspecified) when a character has no code page 1250 byte.

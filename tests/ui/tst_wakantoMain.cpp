@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("trailing blank") << QByteArray("Tajne") << QStringLiteral("Tajne ");
         QTest::newRow("nothing typed") << QByteArray("Tajne") << QString();
         QTest::newRow("not in the code page") << QByteArray("Tajne?") << QStringLiteral("Tajne中");
+        QTest::newRow("lone surrogate") << QByteArray("Tajne?") << (QStringLiteral("Tajne") + QChar(0xD800));
         QTest::newRow("empty stored, text typed") << QByteArray() << QStringLiteral("x");
         QTest::newRow("diacritics, other letter") << QByteArray("Za\xbf\xf3\xb3\xe6") << QStringLiteral("Zażółc");
     }
