@@ -1,0 +1,97 @@
+// The real program's answers before any window: help, version, no display.
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs the program with no display of any kind, plus `extra` in its environment.
+TRun RunWakanto(const QStringList& args, const QStringList& extra = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    for (const QString& setting : extra)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(WAKANTO_BINARY), args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    TRun run;
+    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList help{QStringLiteral("Sposób użycia:"), QStringLiteral("-h, --help"),
+                               QStringLiteral("-v, --version"), QStringLiteral("PLAN.kwgu")};
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
+        QTest::newRow("-h after a plan") << QStringList{QStringLiteral("plan.kwgu"), QStringLiteral("-h")} << help;
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                                   << QStringList{QStringLiteral("wakanto " WAKANTO_VERSION "\n")};
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")}
+                            << QStringList{QStringLiteral("wakanto " WAKANTO_VERSION "\n")};
+    }
+
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, expected);
+        const TRun run = RunWakanto(args);
+        QCOMPARE(run.Status, 0);
+        QCOMPARE(run.Err, QString());
+        for (const QString& text : expected) QVERIFY2(run.Out.contains(text), qPrintable(run.Out));
+    }
+
+    void withoutADisplayOneLineAndStatusOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("lastLine");
+        const QString unset = QStringLiteral("wakanto: brak ekranu: program potrzebuje pulpitu graficznego "
+                                             "(nie ustawiono DISPLAY ani WAYLAND_DISPLAY)");
+        QTest::newRow("nothing set") << QStringList{} << QStringList{} << unset;
+        QTest::newRow("nothing set, a plan given") << QStringList{QStringLiteral("plan.kwgu")} << QStringList{}
+                                                   << unset;
+        QTest::newRow("Qt's own option is not help") << QStringList{QStringLiteral("-reverse")} << QStringList{}
+                                                     << unset;
+        QTest::newRow("a display nobody serves")
+            << QStringList{} << QStringList{QStringLiteral("DISPLAY=:87"), QStringLiteral("QT_QPA_PLATFORM=xcb")}
+            << QStringLiteral("wakanto: brak ekranu: nie można połączyć się z pulpitem graficznym");
+    }
+
+    void withoutADisplayOneLineAndStatusOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, lastLine);
+        const TRun run = RunWakanto(args, environment);
+        QCOMPARE(run.Status, 1);
+        QCOMPARE(run.Out, QString());
+        if (environment.isEmpty()) QCOMPARE(run.Err, lastLine + QLatin1Char('\n'));
+        else QVERIFY2(run.Err.endsWith(lastLine + QLatin1Char('\n')), qPrintable(run.Err));
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandLine.moc"
