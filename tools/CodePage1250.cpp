@@ -74,3 +74,12 @@ std::string TCodePage1250::ToUtf8ForDisplay(const std::string& cp1250)
     }
     return out;
 }
+
+std::string TCodePage1250::QuotedForDisplay(const std::string& cp1250)
+{
+    // In steps: gcc 12 at -O3 wrongly warns (-Wrestrict) on "\"" + std::string.
+    std::string quoted = "\"";
+    quoted += ToUtf8ForDisplay(cp1250);
+    quoted += '"';
+    return quoted;
+}

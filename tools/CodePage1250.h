@@ -18,4 +18,6 @@ public:
     // For showing: never fails. Undefined bytes and control characters are
     // written as \xNN so that a plan cannot drive the terminal.
     static std::string ToUtf8ForDisplay(const std::string& cp1250);
+    // The same in double quotes.
+    static std::string QuotedForDisplay(const std::string& cp1250);
 };

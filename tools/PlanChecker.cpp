@@ -41,7 +41,7 @@ void CheckNumbers(const std::string& document, TProblems& problems)
 std::string EntryKey(const std::string& entry)
 {
     const auto date = TPlanDates::EntryAsDate(entry);
-    return date ? *date : "\"" + TCodePage1250::ToUtf8ForDisplay(entry) + "\"";
+    return date ? *date : TCodePage1250::QuotedForDisplay(entry);
 }
 
 void CheckList(const char* listName, const TStringList& list, std::int32_t planYear, TProblems& problems)

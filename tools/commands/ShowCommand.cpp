@@ -59,7 +59,7 @@ std::string ReadableList(const TStringList& list)
         }
         flush();
         add(date ? TPlanDates::Format(date->Year, date->Month, date->Day)
-                 : "\"" + TCodePage1250::ToUtf8ForDisplay(entry) + "\"");
+                 : TCodePage1250::QuotedForDisplay(entry));
     }
     flush();
     return text.empty() ? "none" : text;
