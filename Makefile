@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean test-asan fuzz
+.PHONY: all deps configure build test run bench clean test-asan fuzz package
 
 all: build
 
@@ -37,5 +37,10 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh build-fuzz
 
+# The Debian package, built in Release into build-package/, checked (lintian,
+# desktop entry, AppStream, file type) and copied into $(BUILD)/.
+package: deps
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/package.sh $(BUILD) build-package
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-package

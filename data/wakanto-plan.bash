@@ -1,0 +1,40 @@
+# bash completion for wakanto-plan: commands, each command's options, and
+# .kwgu plan files.
+
+_wakanto_plan()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="new show check decode encode"
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    local options
+    case ${words[1]} in
+        new)
+            options="--year --employee-id --name --surname --days-due --days-carried --free
+                     --polish-holidays --free-weekends --chosen --unchangeable --comment
+                     --no-limit-check --password-stdin --force --help"
+            case $prev in
+                --year | --employee-id | --name | --surname | --days-due | --days-carried | \
+                    --free | --chosen | --unchangeable | --comment)
+                    return ;;  # a value of the user's own
+            esac
+            ;;
+        show) options="--json --help" ;;
+        check) options="--help" ;;
+        decode) options="--raw --help" ;;
+        encode) options="--raw --unchecked --force --help" ;;
+        *) return ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    else
+        _filedir kwgu
+    fi
+}
+complete -F _wakanto_plan wakanto-plan

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks a built Debian package as a desktop would see it: lintian; then,
+# unpacked into a scratch root (dpkg -x), the desktop entry, the AppStream
+# metadata, the plan file type and its default program under a scratch
+# XDG data home, and both installed programs' --version.
+#
+#   scripts/check-package.sh build/wakanto_VERSION_ARCH.deb
+set -euo pipefail
+deb=$1
+id=org.wakanto.Wakanto
+version=$(dpkg-deb -f "$deb" Version)
+
+# Errors and warnings fail; the informational tags are listed in README.md.
+lintian --fail-on error,warning "$deb"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+share=$root/usr/share
+desktop-file-validate "$share/applications/$id.desktop"
+appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
+
+# A desktop session that knows only this package.
+export XDG_DATA_HOME=$root/home/.local/share XDG_CONFIG_HOME=$root/home/.config
+export XDG_DATA_DIRS=$root/system XDG_CONFIG_DIRS=$root/system-config HOME=$root/home
+mkdir -p "$XDG_DATA_HOME/mime/packages" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$root/system"
+cp "$share/mime/packages/wakanto.xml" "$XDG_DATA_HOME/mime/packages/"
+cp "$share/applications/$id.desktop" "$XDG_DATA_HOME/applications/"
+update-mime-database "$XDG_DATA_HOME/mime"
+update-desktop-database "$XDG_DATA_HOME/applications"
+touch "$root/plan.kwgu"
+check() {
+  if [ "$2" != "$3" ]; then
+    echo "check-package: $1: expected \"$3\", got \"$2\"" >&2
+    exit 1
+  fi
+  echo "check-package: $1: $2"
+}
+check "type of a .kwgu file" "$(xdg-mime query filetype "$root/plan.kwgu")" application/x-wakanto-plan
+check "program for the plan type" "$(xdg-mime query default application/x-wakanto-plan)" "$id.desktop"
+
+# The installed programs, from their installed paths, without a display.
+check "wakanto --version" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/wakanto" --version)" "wakanto $version"
+check "wakanto-plan --version" "$("$root/usr/bin/wakanto-plan" --version)" "wakanto-plan $version"
+echo "check-package: $deb passes"
