@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "KnownAnswers.h"
 #include "TempDir.h"
+#include "TestPlan.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uPlanCipher.h"
 
@@ -32,21 +34,22 @@ std::string SmallPlanText(const std::string& checksum = "7")
            "</SELECTEDDAYS><UNCHANGEABLEDAYS><DAY>20090701</DAY></UNCHANGEABLEDAYS></RIZURAREDUDAZU>";
 }
 
-void FillSmallPlan(TWorkingWithSingleXML& d)
+// The members of SmallPlanText("7") as loaded.
+TTestPlan SmallPlan()
 {
-    d.PlanData.IdYear = 2009;
-    d.PlanData.CheckRange = true;
-    d.PlanData.Comment = " Urlop<b ";
-    d.PlanData.FreeDays = {"20090101", "20090413"};
-    d.EmployeeData.IdEmployee = "0042";
-    d.EmployeeData.Name = "Jan";
-    d.EmployeeData.Surname = "Kowalski";
-    d.EmployeeData.Pwd = "tajne";
-    d.EmployeeData.LastYearDays = 6;
-    d.EmployeeData.ThisYearDays = 20;
-    d.EmployeeData.Checksum = 6;
-    d.EmployeeData.SelectedDays = {"20090702", "20090701"};
-    d.EmployeeData.UnchangeableDays = {"20090701"};
+    TTestPlan p;
+    p.IdYear = 2009;
+    p.Comment = " Urlop<b ";
+    p.FreeDays = {"20090101", "20090413"};
+    p.Name = "Jan";
+    p.Surname = "Kowalski";
+    p.Pwd = "tajne";
+    p.LastYearDays = 6;
+    p.ThisYearDays = 20;
+    p.Checksum = 7;
+    p.SelectedDays = {"20090702", "20090701"};
+    p.UnchangeableDays = {"20090701"};
+    return p;
 }
 
 std::string WritePlanFile(const TempDir& dir, const std::string& plainText, const std::string& name = "plan.kwgu")
@@ -61,8 +64,41 @@ std::string WritePlanFile(const TempDir& dir, const std::string& plainText, cons
 TEST(PlanDocument, WritesTheExactPlainDocument)
 {
     Document d;
-    FillSmallPlan(d);
-    EXPECT_EQ(d.BuildDocument(), SmallPlanText("7"));
+    SmallPlan().CopyTo(d);
+    EXPECT_EQ(d.BuildDocument(), SmallPlanText("8"));
+}
+
+// A plan file worked out apart from this code: its plain document byte for
+// byte (code page 1250 texts, a "<" in the password and two in the comment)
+// and the members that loading it gives.
+TEST(PlanDocument, KnownAnswerPlan)
+{
+    if (const std::string why = KnownAnswers::Unusable(); !why.empty()) GTEST_SKIP() << why;
+    const TTestPlan fields = KnownAnswers::PlanFields();
+    const std::string plain = ReadBytes(KnownAnswers::File("plan-2027.plain"));
+    const std::string file = ReadBytes(KnownAnswers::File("plan-2027.kwgu"));
+    ASSERT_FALSE(plain.empty());
+
+    TempDir dir;
+    const std::string path = dir.File("plan.kwgu");
+    ASSERT_TRUE(WriteBytes(path, file));
+    Document loaded;
+    ASSERT_TRUE(loaded.LoadPlan(path));
+    EXPECT_EQ(TTestPlan::Of(loaded), fields);
+
+    // The document was written from a plan whose counter was one lower.
+    Document written;
+    TTestPlan before = fields;
+    before.Checksum -= 1;
+    before.CopyTo(written);
+    EXPECT_EQ(written.BuildDocument(), plain);
+    written.PlanData.FileName = path;
+    ASSERT_TRUE(written.SavePlan());
+    EXPECT_EQ(ReadBytes(path), file);
+
+    // The tests' own plan files are written the same way.
+    EXPECT_EQ(fields.Document(), plain);
+    EXPECT_EQ(fields.FileBytes(), file);
 }
 
 TEST(PlanDocument, EmptyListsAreAnOpeningTagFollowedByItsClosingTag)
@@ -80,7 +116,7 @@ TEST(PlanDocument, EmptyListsAreAnOpeningTagFollowedByItsClosingTag)
 TEST(PlanDocument, WriteThenParseGivesTheSameMembersAndTheCounterOneHigher)
 {
     Document d;
-    FillSmallPlan(d);
+    SmallPlan().CopyTo(d);
     d.EmployeeData.Name = "  Zdzisław<b<c  ";  // blanks at both ends and two "<" survive
     d.EmployeeData.Pwd = "a<<b";
     d.EmployeeData.SelectedDays.push_back("not a day");
@@ -96,7 +132,7 @@ TEST(PlanDocument, WriteThenParseGivesTheSameMembersAndTheCounterOneHigher)
     EXPECT_EQ(back.EmployeeData.Pwd, "a<<b");
     EXPECT_EQ(back.EmployeeData.LastYearDays, 6);
     EXPECT_EQ(back.EmployeeData.ThisYearDays, 20);
-    EXPECT_EQ(back.EmployeeData.Checksum, 7);
+    EXPECT_EQ(back.EmployeeData.Checksum, 8);
     EXPECT_EQ(back.EmployeeData.SelectedDays, d.EmployeeData.SelectedDays);
     EXPECT_EQ(back.EmployeeData.UnchangeableDays, d.EmployeeData.UnchangeableDays);
 }
@@ -199,7 +235,7 @@ TEST(PlanDocument, ParseBranches)
 TEST(PlanDocument, DayEntriesAreKeptAsTextInOrderWithDuplicates)
 {
     Document d;
-    FillSmallPlan(d);
+    SmallPlan().CopyTo(d);
     d.EmployeeData.SelectedDays = {"20091231", "x", "20091231", "-1", ""};
     Document back;
     ASSERT_TRUE(back.ParsePlan(d.BuildDocument()));
@@ -214,8 +250,7 @@ TEST(PlanDocument, LoadThenSaveRaisesTheCounterAndTwoSavesWriteTheSame)
     ASSERT_TRUE(d.LoadPlan(file));
     EXPECT_TRUE(d.messages.empty());
     EXPECT_EQ(d.PlanData.FileName, file);
-    EXPECT_EQ(d.EmployeeData.Checksum, 7);
-    EXPECT_EQ(d.PlanData.Comment, " Urlop<b ");
+    EXPECT_EQ(TTestPlan::Of(d), SmallPlan());
 
     ASSERT_TRUE(d.SavePlan());
     const std::string first = ReadBytes(file);

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "HostilePlans.h"
 #include "TempDir.h"
+#include "TestPlan.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uPlanCipher.h"
 
@@ -210,11 +210,10 @@ struct TSaveFault {
 // A plan of about 48 KiB, so that a nearly full file system cannot hold it.
 void WritePlan(const std::string& path)
 {
-    const std::string document = OrdinaryPlanDocument([](TWorkingWithSingleXML& plan) {
-        plan.PlanData.Comment = std::string(48 * 1024, 'k');
-        plan.EmployeeData.Checksum = 41;
-    });
-    if (!TKWTools().SaveTextToFile(EncryptText(document, PlanKey), path)) std::abort();
+    TTestPlan plan;
+    plan.Comment = std::string(48 * 1024, 'k');
+    plan.Checksum = 42;
+    plan.WriteTo(path);
 }
 
 void PrintTo(const TSaveFault& fault, std::ostream* out)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlanChecker.h"
-#include "PlanFixture.h"
+#include "TestPlan.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ std::vector<std::string> Check(const std::string& document)
     return TPlanChecker::Check(plan, document);
 }
 
-std::vector<std::string> Check(const TPlanFixture& fixture)
+std::vector<std::string> Check(const TTestPlan& fixture)
 {
     return Check(fixture.Document());
 }
@@ -21,7 +21,7 @@ std::vector<std::string> Check(const TPlanFixture& fixture)
 
 TEST(PlanChecker, ASoundPlanHasNoProblems)
 {
-    TPlanFixture plan;
+    TTestPlan plan;
     plan.ThisYearDays = 2;
     plan.LastYearDays = 1;
     plan.FreeDays = {"20270101", "20271225"};
@@ -34,7 +34,7 @@ TEST(PlanChecker, FindsEachProblemOnce)
 {
     const struct {
         const char* what;
-        TPlanFixture plan;
+        TTestPlan plan;
         std::vector<std::string> problems;
     } cases[] = {
         {"not a day code",
@@ -56,7 +56,7 @@ TEST(PlanChecker, FindsEachProblemOnce)
          {.ThisYearDays = 1, .LastYearDays = 1, .SelectedDays = {"20270705", "20270706", "20270707"}},
          {"3 days chosen, but only 2 due (1 this year + 1 carried over) while the limit check is on"}},
         {"over the limit with the check off", {.ThisYearDays = 0, .CheckRange = false, .SelectedDays = {"20270705"}}, {}},
-        {"year out of range", {.Year = 0}, {"the plan's year 0 is outside 1..9999"}},
+        {"year out of range", {.IdYear = 0}, {"the plan's year 0 is outside 1..9999"}},
         {"control characters shown escaped",
          {.FreeDays = {"\x1B[2J"}},
          {"free days: \"\\x1B[2J\" is not a day code"}},
@@ -66,7 +66,7 @@ TEST(PlanChecker, FindsEachProblemOnce)
 
 TEST(PlanChecker, NumbersTheProgramWouldReadAsZero)
 {
-    const std::string sound = TPlanFixture{}.Document();
+    const std::string sound = TTestPlan{}.Document();
     const auto replace = [&](const std::string& from, const std::string& to) {
         std::string document = sound;
         document.replace(document.find(from), from.size(), to);

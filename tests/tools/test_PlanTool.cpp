@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "PlanFixture.h"
+#include "TestPlan.h"
 #include "PlanTool.h"
 #include "TempDir.h"
 #include "UWorkingWithSimpleXml.h"
@@ -105,12 +105,12 @@ TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
 TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 {
     TempDir dir;
-    TPlanFixture fixture;
+    TTestPlan fixture;
     fixture.ThisYearDays = 3;
     fixture.LastYearDays = 2;
-    fixture.Counter = 41;
+    fixture.Checksum = 41;
     fixture.SelectedDays = {"20270705", "20270706", "20270707", "20270709", "20270431", "dzie\xF1"};
-    fixture.Comment = "Uwaga:\nproszę";
+    fixture.Comment = "Uwaga:\nprosz\xEA";
     fixture.WriteTo(dir.File("plan.kwgu"));
     const TResult r = RunTool({"show", dir.File("plan.kwgu")});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -134,11 +134,11 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 TEST(PlanTool, DecodeRefusesBytesTheCodePageLacksUnlessRaw)
 {
     TempDir dir;
-    TPlanFixture fixture;
+    TTestPlan fixture;
     const std::string document = fixture.Document();
     std::string odd = document;
     odd.replace(odd.find("Anna"), 4, "An\x81");
-    TPlanFixture::WriteDocument(dir.File("odd.kwgu"), odd);
+    TTestPlan::WriteDocument(dir.File("odd.kwgu"), odd);
 
     const TResult strict = RunTool({"decode", dir.File("odd.kwgu")});
     EXPECT_EQ(strict.Status, 1);

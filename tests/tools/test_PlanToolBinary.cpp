@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "PlanFixture.h"
+#include "TestPlan.h"
 #include "TempDir.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST(PlanToolBinary, NewDecodeEncodeAreByteForByte)
 TEST(PlanToolBinary, CheckReportsEveryProblemOfAFixture)
 {
     TempDir dir;
-    TPlanFixture plan;
+    TTestPlan plan;
     plan.ThisYearDays = 2;
     plan.FreeDays = {"20271224"};
     plan.SelectedDays = {"20271224", "20270431", "20260105", "x1", "20270301", "20270301"};
@@ -182,7 +182,7 @@ TEST(PlanToolBinary, CheckReportsEveryProblemOfAFixture)
                                 "check is on\n");
     EXPECT_EQ(r.Err, "");
 
-    TPlanFixture sound;
+    TTestPlan sound;
     sound.WriteTo(file);
     const TResult ok = RunTool({"check", file});
     EXPECT_EQ(ok.Status, 0);
@@ -195,7 +195,7 @@ TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
     const std::string plan = dir.File("plan.kwgu");
     const std::string junk = dir.File("junk.kwgu");
     const std::string fresh = dir.File("fresh.kwgu");
-    TPlanFixture{}.WriteTo(plan);
+    TTestPlan{}.WriteTo(plan);
     WriteBytes(junk, "not enciphered at all");
     const std::string planBytes = ReadBytes(plan);
     const std::vector<std::string> newFresh = {"new", fresh, "--days-due=26", "--password-stdin"};
@@ -253,7 +253,7 @@ TEST(PlanToolBinary, ForceReplacesAnExistingPlan)
 {
     TempDir dir;
     const std::string plan = dir.File("plan.kwgu");
-    TPlanFixture{}.WriteTo(plan);
+    TTestPlan{}.WriteTo(plan);
     ASSERT_EQ(RunTool({"new", plan, "--force", "--year=2030", "--days-due=1", "--password-stdin"}, "x\n").Status, 0);
     EXPECT_NE(RunTool({"show", plan}).Out.find("Year:                 2030\n"), std::string::npos);
     EXPECT_EQ(dir.EntryCount(), 1u);
@@ -264,7 +264,7 @@ TEST(PlanToolBinary, InspectingNeedsNoWriteAccess)
     TempDir dir;
     ::chmod(dir.Path().c_str(), 0755);
     const std::string plan = dir.File("plan.kwgu");
-    TPlanFixture{}.WriteTo(plan);
+    TTestPlan{}.WriteTo(plan);
     ::chmod(plan.c_str(), 0444);
     for (const char* command : {"show", "check", "decode"}) {
         const TResult r = RunTool({command, plan}, "", TUser::Unprivileged);

@@ -9,6 +9,7 @@
 #include "HostilePlans.h"
 #include "PlanTool.h"
 #include "TempDir.h"
+#include "TestPlan.h"
 
 namespace {
 
@@ -29,24 +30,28 @@ TEST(PlanToolOnHostilePlans, ReadingCommandsEndCleanly)
     for (const THostilePlan& hostile : HostilePlans()) {
         SCOPED_TRACE(hostile.Tag);
         const std::string path = dir.File("plan.kwgu");
-        ASSERT_TRUE(WriteHostilePlan(hostile, path));
-        TWorkingWithSingleXML parsed;
-        ASSERT_EQ(parsed.ParsePlan(hostile.Document), hostile.Loads) << "the fixture itself";
+        TTestPlan::WriteDocument(path, hostile.Document);
+        const int showStatus = hostile.Outcome == THostileOutcome::NotAPlan ? 1 : 0;
 
-        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-                 {"show", path}, {"show", "--json", path}, {"check", path}, {"decode", path}}) {
-            SCOPED_TRACE(args[args.size() - 2]);
+        const struct {
+            std::vector<std::string> args;
+            int status;
+        } commands[] = {
+            {{"show", path}, showStatus},
+            {{"show", "--json", path}, showStatus | hostile.Utf8Status},
+            {{"check", path}, hostile.CheckStatus},
+            {{"decode", path}, hostile.Utf8Status},
+        };
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.args[c.args.size() - 2]);
             std::istringstream in;
             std::ostringstream out, err;
             TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
-            const int status = TPlanTool::Run(args, io);
-            EXPECT_TRUE(status == 0 || status == 1) << status;
-            if (status != 0) {
+            EXPECT_EQ(TPlanTool::Run(c.args, io), c.status) << err.str();
+            if (c.status != 0) {
                 EXPECT_FALSE(out.str().empty() && err.str().empty()) << "a failure says why";
             }
-            if (!hostile.Loads && args[0] != "decode") {  // decode shows whatever deciphers
-                EXPECT_EQ(status, 1);
-            } else if (hostile.Loads && args[0] == "show") {
+            if (c.args[0] == "show") {
                 EXPECT_FALSE(HoldsControlCharacters(out.str()));
             }
         }

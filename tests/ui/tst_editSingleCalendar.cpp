@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "PlanFixture.h"
+#include "UWorkingWithSimpleXml.h"
 #include "UiTestKit.h"
 #include "uStartUp.h"
 

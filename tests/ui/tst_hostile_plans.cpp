@@ -6,50 +6,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
 #include <vector>
 
 #include "HostilePlans.h"
+#include "TestPlan.h"
 #include "uApplication.h"
-#include "uCodePage1250.h"
 #include "uEditSingleCalendar.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
 #include "uQuestionForm.h"
 #include "uStartUp.h"
+#include "uPlanCipher.h"
 #include "uWakantoMain.h"
 
 namespace {
-
-const std::vector<THostilePlan>& Plans()
-{
-    static const std::vector<THostilePlan> plans = HostilePlans();
-    return plans;
-}
-
-std::string ReadFile(const QString& path)
-{
-    std::string bytes;
-    TKWTools().LoadTextFromFile(bytes, path.toStdString());
-    return bytes;
-}
-
-// The editing window cannot lay out a plan with a day-list entry that is not a
-// number or a year outside 1..9999.
-bool LaysOut(const TWorkingWithSingleXML& plan)
-{
-    const auto& p = plan.PlanData;
-    const auto& e = plan.EmployeeData;
-    for (const TStringList* list : {&p.FreeDays, &e.SelectedDays, &e.UnchangeableDays})
-        for (const std::string& entry : *list) {
-            std::int32_t code = 0;
-            if (!TryStrToInt(entry, code)) return false;
-        }
-    return p.IdYear >= 1 && p.IdYear <= 9999;
-}
 
 // What one run showed.
 struct TRun {
@@ -78,20 +51,18 @@ private slots:
     void opensAsSpecifiedOrSaysWhy_data()
     {
         QTest::addColumn<int>("index");
-        for (std::size_t i = 0; i < Plans().size(); ++i)
-            QTest::newRow(Plans()[i].Tag.c_str()) << static_cast<int>(i);
+        for (std::size_t i = 0; i < HostilePlans().size(); ++i)
+            QTest::newRow(HostilePlans()[i].Tag.c_str()) << static_cast<int>(i);
     }
 
     void opensAsSpecifiedOrSaysWhy()
     {
         QFETCH(int, index);
-        const THostilePlan& hostile = Plans()[static_cast<std::size_t>(index)];
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("plan.kwgu"));
-        QVERIFY(WriteHostilePlan(hostile, path.toStdString()));
-        const std::string before = ReadFile(path);
-        TWorkingWithSingleXML expected;
-        const bool loads = expected.ParsePlan(hostile.Document);
+        const THostilePlan& hostile = HostilePlans()[static_cast<std::size_t>(index)];
+        TempDir dir;
+        const std::string path = dir.File("plan.kwgu");
+        TTestPlan::WriteDocument(path, hostile.Document);
+        const std::string before = ReadBytes(path);
 
         // Every modal window is answered as the user would: the right
         // password, OK to messages, "Nie" to a retry, and the editing window
@@ -120,13 +91,13 @@ private slots:
             });
         }
 
-        fWakantoMain->Arguments = QStringList{path};
+        fWakantoMain->Arguments = QStringList{QString::fromStdString(path)};
         fWakantoMain->Start();
-        if (!fWakantoMain->IsClosed() && !fWakantoMain->OpenEditorOnPaint) {
-            // The comment is shown, in a plain-text view, line breaks as lines.
-            QString comment = FromCp1250(expected.PlanData.Comment);
-            comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-            QCOMPARE(fWakantoMain->comments->toPlainText(), comment);
+        const bool commentShown = !fWakantoMain->IsClosed() && !fWakantoMain->OpenEditorOnPaint;
+        QCOMPARE(commentShown, !hostile.Comment.empty());
+        if (commentShown) {
+            // In a plain-text view, line breaks as lines.
+            QVERIFY(fWakantoMain->comments->toPlainText() == QString::fromStdString(hostile.Comment));
             QCOMPARE(fWakantoMain->labelIDYear->textFormat(), Qt::PlainText);
             fWakantoMain->SpeedButton2Click();
         }
@@ -134,42 +105,36 @@ private slots:
         Application.ProcessMessages();
         QVERIFY(run.InformPlain);
 
-        if (!loads) {
+        switch (hostile.Outcome) {
+        case THostileOutcome::NotAPlan:
             QVERIFY(!run.EditorShown);
             QCOMPARE(run.Messages.size(), std::size_t{1});
             QCOMPARE(run.Messages[0].first, QStringLiteral("Błąd"));
             QCOMPARE(run.Messages[0].second,
                      QStringLiteral("Pojawił się błąd podczas próby wczytywania planu. Plik planu jest "
                                     "niepoprawny lub został uszkodzony."));
-            QVERIFY(ReadFile(path) == before);
+            QVERIFY(ReadBytes(path) == before);
             return;
-        }
-        if (!LaysOut(expected)) {
+        case THostileOutcome::CannotLayOut:
             QVERIFY(!run.EditorShown);
             QCOMPARE(run.Messages.size(), std::size_t{1});
             QCOMPARE(run.Messages[0].first, QStringLiteral("Błąd"));
-            QVERIFY2(run.Messages[0].second.endsWith(
-                         QStringLiteral("Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.")),
-                     qPrintable(run.Messages[0].second));
-            QVERIFY2(ReadFile(path) == before, "a plan that was never laid out must not be rewritten");
+            QCOMPARE(run.Messages[0].second, QString::fromStdString(hostile.Shown));
+            QVERIFY2(ReadBytes(path) == before, "a plan that was never laid out must not be rewritten");
             return;
+        case THostileOutcome::Opens:
+            break;
         }
 
         QVERIFY(run.Messages.empty());
         QVERIFY(run.EditorShown);
         QVERIFY(run.EmployeePlain);
-        const auto& e = expected.EmployeeData;
-        QCOMPARE(run.Employee, FromCp1250(e.Name + " " + e.Surname + " (" + e.IdEmployee + ")"));
+        QCOMPARE(run.Employee, QString::fromStdString(hostile.Shown));
 
-        // Left without saving: written back with its lists as loaded.
-        TWorkingWithSingleXML back;
-        QVERIFY(back.LoadPlan(path.toStdString()));
-        QVERIFY(back.EmployeeData.SelectedDays == e.SelectedDays);
-        QVERIFY(back.EmployeeData.UnchangeableDays == e.UnchangeableDays);
-        QVERIFY(back.PlanData.FreeDays == expected.PlanData.FreeDays);
-        QVERIFY(back.PlanData.Comment == expected.PlanData.Comment);
-        QVERIFY(back.EmployeeData.Name == e.Name);
-        QCOMPARE(back.EmployeeData.Checksum, static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Checksum) + 1u));
+        // Left without saving: written back as loaded, the counter one higher.
+        TTestPlan expected = *hostile.Plan;
+        expected.Checksum = static_cast<std::int32_t>(static_cast<std::uint32_t>(expected.Checksum) + 1u);
+        QVERIFY(DecryptText(ReadBytes(path), PlanKey) == expected.Document());
     }
 };
 

@@ -8,7 +8,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "PlanFixture.h"
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uQuestionForm.h"
 #include "uStartUp.h"
@@ -27,19 +31,54 @@ std::vector<std::string> Codes(std::initializer_list<const char*> codes)
 
 } // namespace
 
+// How QCOMPARE shows a plan that differs.
+char* toString(const TTestPlan& plan)
+{
+    std::ostringstream text;
+    text << plan;
+    return qstrdup(text.str().c_str());
+}
+
+namespace {
+
+QString Q(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+// The plan of these tests: four days chosen in July 2009, one of them unchangeable.
+TTestPlan Plan2009()
+{
+    TTestPlan p;
+    p.IdYear = 2009;
+    p.IdEmployee = "17";
+    p.Name = "Jan";
+    p.Surname = "Kowalski";
+    p.Pwd = "Tajne";
+    p.ThisYearDays = 20;
+    p.LastYearDays = 6;
+    p.Checksum = 41;
+    p.FreeDays = {"20090101", "20090413"};
+    p.SelectedDays = {"20090706", "20090707", "20090708", "20090709"};
+    p.UnchangeableDays = {"20090706"};
+    return p;
+}
+
+} // namespace
+
 class MainRoadTest : public QObject {
     Q_OBJECT
 
     TDialogScript Script;
 
-    void Run(const QString& path)
+    void Run(const std::string& path)
     {
-        fWakantoMain->Arguments = {path};
+        fWakantoMain->Arguments = {Q(path)};
         fWakantoMain->Start();
     }
 
     // The run has ended without the window ever being shown or the editor opened.
-    void VerifyEndedEarly(const TPlanFile& plan)
+    void VerifyEndedEarly(const TTestPlanFile& plan)
     {
         QVERIFY(fWakantoMain->IsClosed());
         QVERIFY(!fWakantoMain->isVisible());
@@ -63,8 +102,8 @@ private slots:
 
     void firstArgumentIsThePathAndNoFileDialogIsShown()
     {
-        TPlanFile plan;
-        fWakantoMain->Arguments = {plan.Path, QStringLiteral("/nonexistent/second.kwgu")};
+        TTestPlanFile plan(Plan2009());
+        fWakantoMain->Arguments = {Q(plan.Path), QStringLiteral("/nonexistent/second.kwgu")};
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
@@ -75,7 +114,7 @@ private slots:
 
     void openFileDialogCancelledEndsTheRun()
     {
-        TPlanFile plan;
+        TTestPlanFile plan(Plan2009());
         fWakantoMain->Arguments.clear();
         QString title;
         Script.Then([&](QDialog& form) {
@@ -91,14 +130,14 @@ private slots:
 
     void openFileDialogGivesThePath()
     {
-        TPlanFile plan;
+        TTestPlanFile plan(Plan2009());
         fWakantoMain->Arguments.clear();
         Script.Then([&](QDialog& form) {
             auto& dialog = static_cast<QFileDialog&>(form);
             QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
             QCOMPARE(dialog.nameFilters(), QStringList({QStringLiteral("Pliki planów (*.kwgu)")}));
-            dialog.setDirectory(plan.Dir.path());
-            dialog.selectFile(plan.Path);
+            dialog.setDirectory(Q(plan.Dir.Path().string()));
+            dialog.selectFile(Q(plan.Path));
             form.accept();  // validates the choice like the dialog's own button
         });
         Script.Password(QStringLiteral("Tajne"));
@@ -112,11 +151,11 @@ private slots:
 
     void missingFileEndsTheRunAfterTheLoadMessage()
     {
-        TPlanFile plan;
-        const QString missing = plan.Dir.filePath(QStringLiteral("brak.kwgu"));
+        TTestPlanFile plan(Plan2009());
+        const QString missing = Q(plan.Dir.File("brak.kwgu"));
         Script.Close();
         Script.NoMore();
-        Run(missing);
+        Run(missing.toStdString());
         QCOMPARE(Script.Log, QStringList({QStringLiteral("Błąd|Nie powiodła się próba odczytu pliku ") + missing +
                                           QStringLiteral(". Plik jest niedostępny lub zablokowany.")}));
         VerifyEndedEarly(plan);
@@ -141,9 +180,9 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, typed);
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Pwd = stored.toStdString();
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(typed);
         Script.Close();
         Script.NoMore();
@@ -165,9 +204,9 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, typed);
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Pwd = stored.toStdString();
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(typed);
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
@@ -178,7 +217,7 @@ private slots:
 
     void passwordDialogMasksAndCancelEndsTheRun()
     {
-        TPlanFile plan;
+        TTestPlanFile plan(Plan2009());
         QLineEdit::EchoMode echo{};
         Script.Then([&](QDialog& form) {
             echo = promptForm->wynik->echoMode();
@@ -193,9 +232,9 @@ private slots:
 
     void blankCommentOpensTheEditorAtTheFirstPaintOnce()
     {
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Comment = " \t\r\n ";
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         bool commentSeen = true;
         Script.Editor([&](TfEditSingleCalendar& editor) {
@@ -220,10 +259,10 @@ private slots:
 
     void commentIsShownAndOkOpensTheEditor()
     {
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.IdYear = 2027;
         fields.Comment = "Prosz\xea zaplanowa\xe6 urlop.\r\n<b>Druga</b> linia.";
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
@@ -244,9 +283,9 @@ private slots:
 
     void altOOpensTheEditorFromTheComment()
     {
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Comment = "Komentarz";
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
@@ -259,9 +298,9 @@ private slots:
 
     void closingTheCommentWindowEndsTheRunUnwritten()
     {
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Comment = "Komentarz";
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         Script.NoMore();
         QSignalSpy closed(fWakantoMain, &TfWakantoMain::Closed);
@@ -296,9 +335,9 @@ private slots:
         QFETCH(QString, way);
         QFETCH(std::vector<std::string>, selected);
         QFETCH(std::vector<std::string>, unchangeable);
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.SelectedDays = Codes({"20090709", "20090706", "20090707", "20090707"});
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
             DayBox(7, 10)->click();  // ticked in every case; kept only by a save
@@ -312,15 +351,13 @@ private slots:
         Run(plan.Path);
         QTRY_VERIFY(fWakantoMain->IsClosed());
 
-        bool loaded = false;
-        const TWorkingWithSingleXML written = plan.Load(loaded);
-        QVERIFY(loaded);
-        QCOMPARE(written.EmployeeData.Checksum, fields.Checksum + 1);
-        QCOMPARE(written.EmployeeData.SelectedDays, selected);
-        QCOMPARE(written.EmployeeData.UnchangeableDays, unchangeable);
-        QCOMPARE(written.PlanData.FreeDays, fields.FreeDays);
-        QCOMPARE(written.EmployeeData.Pwd, fields.Pwd);
-        QCOMPARE(written.EmployeeData.ThisYearDays, fields.ThisYearDays);
+        TTestPlan expected = fields;
+        expected.Checksum = 42;
+        expected.SelectedDays = selected;
+        expected.UnchangeableDays = unchangeable;
+        const std::optional<TTestPlan> written = plan.Load();
+        QVERIFY(written);
+        QCOMPARE(*written, expected);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
     }
 
@@ -334,12 +371,12 @@ private slots:
     void failedSaveAsksAgain()
     {
         QFETCH(bool, retry);
-        TPlanFile plan;
+        TTestPlanFile plan(Plan2009());
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
             DayBox(7, 10)->click();
             editor.SBZapisz->click();
-            QFile::remove(plan.Path);  // the save finds no plan file at its path
+            std::filesystem::remove(plan.Path);  // the save finds no plan file at its path
         });
         Script.Close();  // the save message
         QString question;
@@ -358,17 +395,15 @@ private slots:
         QCOMPARE(Script.Log.mid(0, 3),
                  QStringList({PasswordPrompt, EditorTitle,
                               QStringLiteral("Błąd|Niepoprawna ścieżka zapisu planu. Sprawdź dostępność ścieżki: ") +
-                                  plan.Path}));
+                                  Q(plan.Path)}));
         QVERIFY(question.startsWith(QStringLiteral("Zdecyduj|Plan nie został zapisany.")));
         QCOMPARE(Script.Log.size(), 3);
         if (retry) {
-            bool loaded = false;
-            const TWorkingWithSingleXML written = plan.Load(loaded);
-            QVERIFY(loaded);
-            QCOMPARE(written.EmployeeData.SelectedDays,
-                     Codes({"20090706", "20090707", "20090708", "20090709", "20090710"}));
+            const std::optional<TTestPlan> written = plan.Load();
+            QVERIFY(written);
+            QCOMPARE(written->SelectedDays, Codes({"20090706", "20090707", "20090708", "20090709", "20090710"}));
         } else
-            QVERIFY(!QFile::exists(plan.Path));
+            QVERIFY(!std::filesystem::exists(plan.Path));
     }
 
     void planTheEditorCannotLayOutLeavesTheFileAlone_data()
@@ -397,12 +432,12 @@ private slots:
         QFETCH(std::vector<std::string>, selectedDays);
         QFETCH(std::vector<std::string>, unchangeableDays);
         QFETCH(QString, message);
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.IdYear = year;
         fields.FreeDays = freeDays;
         fields.SelectedDays = selectedDays;
         fields.UnchangeableDays = unchangeableDays;
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         bool calendarShown = true;
         Script.Editor([&](TfEditSingleCalendar& editor) {
@@ -426,12 +461,12 @@ private slots:
 
     void oddBytesInPlanTextsAreShownWithoutHarm()
     {
-        TPlanFields fields;
+        TTestPlan fields = Plan2009();
         fields.Name = std::string("J\0a\x81n", 5);
         fields.Surname = "\x98<i>K</i>";
         fields.IdEmployee = std::string("\0", 1);
         fields.Comment = std::string("A\0\x83\x88 B", 6);
-        TPlanFile plan(fields);
+        TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
         QString employee;
         Script.Editor([&](TfEditSingleCalendar& editor) {
@@ -445,11 +480,10 @@ private slots:
         QVERIFY(fWakantoMain->IsClosed());
         QVERIFY(employee.contains(QStringLiteral("<i>K</i>")));
         QCOMPARE(fEditSingleCalendar->labelEmployee->textFormat(), Qt::PlainText);
-        bool loaded = false;
-        const TWorkingWithSingleXML written = plan.Load(loaded);
-        QVERIFY(loaded);
-        QCOMPARE(written.EmployeeData.Name, fields.Name);
-        QCOMPARE(written.PlanData.Comment, fields.Comment);
+        const std::optional<TTestPlan> written = plan.Load();
+        QVERIFY(written);
+        QCOMPARE(written->Name, fields.Name);
+        QCOMPARE(written->Comment, fields.Comment);
     }
 };
 

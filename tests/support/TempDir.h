@@ -46,9 +46,12 @@ inline std::string ReadBytes(const std::string& fileName)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& fileName, const std::string& bytes)
+inline bool WriteBytes(const std::string& fileName, const std::string& bytes)
 {
-    std::ofstream(fileName, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return !out.fail();
 }
 
 // Every byte value once, zero included.
