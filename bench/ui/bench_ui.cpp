@@ -53,7 +53,6 @@ bool RunOnce(const std::vector<std::string>& arguments, long& peakKiB)
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
     environment.emplace_back("QT_QPA_PLATFORM=offscreen");
-    environment.emplace_back("WAKANTO_BENCH_EXIT_AFTER_PAINT=1");
     std::vector<char*> argv, envp;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     for (std::string& e : environment) envp.push_back(e.data());
