@@ -23,6 +23,23 @@ inline void WhenShown(QWidget* window, std::function<void()> act)
     timer->start(5);
 }
 
+// Counts the events of one type that reach `watched` while it lives.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_) ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
 // Types `text` into `widget` one character at a time, as a keyboard would
 // (QTest::keyClicks takes ASCII only).
 inline void TypeText(QWidget* widget, const QString& text)

@@ -271,7 +271,11 @@ private slots:
         QCOMPARE(fWakantoMain->labelIDYear->text(), QStringLiteral("2027"));
         QCOMPARE(fWakantoMain->comments->toPlainText(), QStringLiteral("Proszę zaplanować urlop.\n<b>Druga</b> linia."));
         QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
-        QTest::qWait(50);
+        // A paint of the comment window, and whatever it posted, opens no editor.
+        TEventCounter paints(fWakantoMain, QEvent::Paint);
+        fWakantoMain->repaint();
+        QCOMPARE(paints.Count, 1);
+        QCoreApplication::processEvents();
         QCOMPARE(Script.Log, QStringList({PasswordPrompt}));
         QVERIFY(plan.Untouched());
 
@@ -308,8 +312,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
         fWakantoMain->close();
         QCOMPARE(closed.count(), 1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();  // whatever the close posted
         QCOMPARE(Script.Log, QStringList({PasswordPrompt}));
+        QVERIFY(!fEditSingleCalendar->isVisible());
         QVERIFY(plan.Untouched());
     }
 
