@@ -9,6 +9,7 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "uPlanCipher.h"
+#include "uSimpleXMLParser.h"
 
 namespace {
 
@@ -91,6 +92,27 @@ void BM_SaveThenLoad(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveThenLoad)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+// Every read of "DAY" in a text of n stray closing tags before one element:
+// linear only because the reader remembers where it last found the opening
+// tag instead of searching the whole rest again at each read.
+void BM_StrayClosingTags(benchmark::State& state)
+{
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) text += "</DAY>";
+    text += "<DAY>1</DAY>";
+    for (auto _ : state) {
+        TSimpleXMLParser reader;
+        reader.SetText(text);
+        std::string value;
+        std::int64_t reads = 0;
+        while (reader.ReadValue("DAY", value)) ++reads;
+        benchmark::DoNotOptimize(reads);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StrayClosingTags)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -174,6 +174,9 @@ TEST(PlanDocument, ParseBranches)
 {
     const std::string head = "<IDYEAR>2009</IDYEAR><IDEMPLOYEE>1</IDEMPLOYEE><NAME>N</NAME><SURNAME>S</SURNAME><PWD>p</PWD>";
     const std::string tail = "<FREEDAYS><DAY>20090101</DAY></FREEDAYS><COMMENT>c</COMMENT><CHECKRANGE>1</CHECKRANGE>";
+    // A parse that fails at FREEDAYS returns there: CheckRange keeps the
+    // value it was reset to (true), and the lists after it are not emptied
+    // (the "stale" entry stays).
     const struct {
         const char* what;
         std::string text;
@@ -196,9 +199,9 @@ TEST(PlanDocument, ParseBranches)
         {"bad THISYEARDAYS", head + "<LASTYEARDAYS>6</LASTYEARDAYS><THISYEARDAYS>2147483648</THISYEARDAYS><CHECKSUM>3</CHECKSUM>" + tail,
          true, 2009, 6, 0, 0, true, 0, 0},
         {"missing CHECKSUM", head + "<LASTYEARDAYS>6</LASTYEARDAYS><THISYEARDAYS>20</THISYEARDAYS>" + tail,
-         false, 2009, 6, 20, 0, false, 0, 0},
+         false, 2009, 6, 20, 0, true, 1, 0},
         {"missing FREEDAYS", head + "<LASTYEARDAYS>6</LASTYEARDAYS><THISYEARDAYS>20</THISYEARDAYS><CHECKSUM>3</CHECKSUM><COMMENT>c</COMMENT><CHECKRANGE>1</CHECKRANGE>",
-         false, 2009, 6, 20, 3, true, 0, 0},
+         false, 2009, 6, 20, 3, true, 1, 0},
         {"missing COMMENT", head + "<LASTYEARDAYS>6</LASTYEARDAYS><THISYEARDAYS>20</THISYEARDAYS><CHECKSUM>3</CHECKSUM><FREEDAYS></FREEDAYS><CHECKRANGE>1</CHECKRANGE><SELECTEDDAYS><DAY>1</DAY></SELECTEDDAYS>",
          false, 2009, 6, 20, 3, false, 0, 0},
         {"missing CHECKRANGE", head + "<LASTYEARDAYS>6</LASTYEARDAYS><THISYEARDAYS>20</THISYEARDAYS><CHECKSUM>3</CHECKSUM><FREEDAYS></FREEDAYS><COMMENT>c</COMMENT>",
@@ -212,8 +215,8 @@ TEST(PlanDocument, ParseBranches)
         {"UNCHANGEABLEDAYS without SELECTEDDAYS", head + "<LASTYEARDAYS>1</LASTYEARDAYS><THISYEARDAYS>2</THISYEARDAYS><CHECKSUM>3</CHECKSUM>" + tail + "<UNCHANGEABLEDAYS><DAY>2</DAY></UNCHANGEABLEDAYS>",
          true, 2009, 1, 2, 3, true, 0, 0},
         {"missing PWD", "<IDYEAR>2009</IDYEAR><IDEMPLOYEE>1</IDEMPLOYEE><NAME>N</NAME><SURNAME>S</SURNAME><LASTYEARDAYS>1</LASTYEARDAYS>" + tail,
-         false, 2009, 0, 0, 0, false, 0, 0},
-        {"empty text", "", false, 0, 0, 0, 0, false, 0, 0},
+         false, 2009, 0, 0, 0, true, 1, 0},
+        {"empty text", "", false, 0, 0, 0, 0, true, 1, 0},
     };
     for (const auto& c : cases) {
         Document d;
@@ -221,7 +224,6 @@ TEST(PlanDocument, ParseBranches)
         d.EmployeeData.SelectedDays = {"stale"};
         EXPECT_EQ(d.ParsePlan(c.text), c.ok) << c.what;
         EXPECT_EQ(d.PlanData.FileName, "kept") << c.what;
-        if (!c.ok) continue;  // what a failed parse leaves is not used
         EXPECT_EQ(d.PlanData.IdYear, c.year) << c.what;
         EXPECT_EQ(d.EmployeeData.LastYearDays, c.last) << c.what;
         EXPECT_EQ(d.EmployeeData.ThisYearDays, c.thisYear) << c.what;

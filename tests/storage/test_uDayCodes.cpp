@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "uDayCodes.h"
 
 TEST(DayCodes, MakeDayCode)
@@ -59,8 +61,14 @@ TEST(DayCodes, IsNotBlank)
     EXPECT_TRUE(IsNotBlank("\xA5"));  // a letter of code page 1250
 }
 
-TEST(DayCodes, DateSeparatorIsOneVisibleCharacter)
+TEST(DayCodes, DateTextTakesTheSeparatorOfTheLocale)
 {
-    const char separator = DateSeparator();
-    EXPECT_GT(static_cast<unsigned char>(separator), 32);
+    // The C locale's date format is "%m/%d/%y". (No other locale is
+    // installed on the build machines, so this is the one that can be relied on.)
+    const std::string saved = std::setlocale(LC_TIME, nullptr);
+    ASSERT_NE(std::setlocale(LC_TIME, "C"), nullptr);
+    EXPECT_EQ(DateSeparator(), '/');
+    EXPECT_EQ(DayCodeToText(20090315), "15/03/2009");
+    EXPECT_EQ(DayCodeToText(9990101), "");
+    std::setlocale(LC_TIME, saved.c_str());
 }

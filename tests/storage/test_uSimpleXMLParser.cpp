@@ -158,16 +158,24 @@ TEST(SimpleXMLParser, SectionContentIsUnescapedOnceAsAWhole)
     EXPECT_EQ(v, "a<b");
 }
 
-TEST(SimpleXMLParser, ManyStrayClosingTagsBeforeOneOpeningTagStayLinear)
+TEST(SimpleXMLParser, EachStrayClosingTagBeforeTheElementReadsAsAnEmptyValue)
 {
-    // Each read would rescan the whole rest for "<DAY>" without the remembered position.
+    // The reader remembers where it last found the opening tag (so that this
+    // stays linear: bench_storage's BM_StrayClosingTags); what each read
+    // gives must not change with it.
     std::string text;
-    for (int i = 0; i < 200000; ++i) text += "</DAY>";
-    text += "<DAY>1</DAY>";
+    for (int i = 0; i < 1000; ++i) text += "</DAY>";
+    text += "<DAY>1</DAY><DAY>2</DAY>";
     auto r = Reader(text);
     std::string v;
-    int reads = 0;
-    while (r.ReadValue("DAY", v)) ++reads;
-    EXPECT_EQ(reads, 200001);
-    EXPECT_EQ(v, "");
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(r.ReadValue("DAY", v)) << i;
+        ASSERT_EQ(v, "") << i;
+        ASSERT_EQ(r.Cursor, 6 * (i + 1) + 1) << i;
+    }
+    ASSERT_TRUE(r.ReadValue("DAY", v));
+    EXPECT_EQ(v, "1");
+    ASSERT_TRUE(r.ReadValue("DAY", v));
+    EXPECT_EQ(v, "2");
+    EXPECT_FALSE(r.ReadValue("DAY", v));
 }
