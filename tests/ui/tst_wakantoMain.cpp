@@ -366,6 +366,36 @@ private slots:
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
     }
 
+    // Numbers that are not day codes of the plan's year are laid out where
+    // their day and month put them in the plan's year (1 January when they
+    // name no day), and a save writes them back as those days.
+    void savingEntriesThatAreNumbersButNotDayCodes()
+    {
+        TTestPlan fields = Plan2009();
+        fields.FreeDays = {"20090413"};
+        fields.SelectedDays = {"20091301", "20090500", "0", "20080710", "20090706"};
+        fields.UnchangeableDays = {"-20090706"};
+        TTestPlanFile plan(fields);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) {
+            QVERIFY(DayBox(1, 1)->isChecked());
+            QVERIFY(DayBox(7, 10)->isChecked());
+            editor.SBZapisz->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+
+        TTestPlan expected = fields;
+        expected.Checksum = 42;
+        expected.SelectedDays = Codes({"20090101", "20090706", "20090710"});
+        expected.UnchangeableDays = Codes({"20090101"});
+        const std::optional<TTestPlan> written = plan.Load();
+        QVERIFY(written);
+        QCOMPARE(*written, expected);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
     void failedSaveAsksAgain_data()
     {
         QTest::addColumn<bool>("retry");
