@@ -41,8 +41,10 @@ enum class TUser { Same, Unprivileged };
 
 // Runs the tool in a session of its own, so that it has no terminal to ask a
 // password on, feeding it `input`. Unprivileged: as nobody when the test runs
-// as root, who may write any file.
-TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TUser user = TUser::Same)
+// as root, who may write any file. With `output`, standard output goes to
+// that file instead of the result.
+TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TUser user = TUser::Same,
+                const char* output = nullptr)
 {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
@@ -52,7 +54,9 @@ TResult RunTool(const std::vector<std::string>& args, const std::string& input =
         if (user == TUser::Unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
+        const int outFd = output != nullptr ? ::open(output, O_WRONLY) : out[1];
+        if (outFd < 0) ::_exit(125);
+        ::dup2(outFd, 1);
         ::dup2(err[1], 2);
         std::vector<char*> argv{const_cast<char*>(Tool.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -269,6 +273,59 @@ TEST(PlanToolBinary, InspectingNeedsNoWriteAccess)
     for (const char* command : {"show", "check", "decode"}) {
         const TResult r = RunTool({command, plan}, "", TUser::Unprivileged);
         EXPECT_EQ(r.Status, 0) << command << ": " << r.Err;
+    }
+}
+
+TEST(PlanToolBinary, CannotWriteSaysWhyAndLeavesNothing)
+{
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string locked = dir.File("locked");
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0555);  // nobody but root may write in it
+    const std::string folder = dir.File("folder.kwgu");
+    std::filesystem::create_directory(folder);
+    const std::string missing = dir.File("none") + "/plan.kwgu";
+    const std::string inLocked = locked + "/plan.kwgu";
+    const std::string document = TTestPlan{}.Document();
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;  // the whole of stderr after "wakanto-plan: "
+    } cases[] = {
+        {"new, no such folder", {"new", missing, "--days-due=1", "--password-stdin"}, "x\n",
+         "cannot write " + missing + ": No such file or directory"},
+        {"new, folder not writable", {"new", inLocked, "--days-due=1", "--password-stdin"}, "x\n",
+         "cannot write " + inLocked + ": Permission denied"},
+        {"encode, folder not writable", {"encode", inLocked}, document,
+         "cannot write " + inLocked + ": Permission denied"},
+        {"encode --force over a folder", {"encode", "--force", folder}, document,
+         "cannot write " + folder + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = RunTool(c.args, c.input, TUser::Unprivileged);
+        EXPECT_EQ(r.Status, 1) << c.what;
+        EXPECT_EQ(r.Err, "wakanto-plan: " + c.message + "\n") << c.what;
+        EXPECT_EQ(r.Out, "") << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+TEST(PlanToolBinary, StandardOutputThatCannotBeWrittenIsAFailure)
+{
+    TempDir dir;
+    const std::string plan = dir.File("plan.kwgu");
+    TTestPlan{}.WriteTo(plan);
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to write to";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show", plan}, {"show", "--json", plan}, {"check", plan}, {"decode", plan}, {"--help"}}) {
+        const TResult r = RunTool(args, "", TUser::Same, "/dev/full");
+        EXPECT_EQ(r.Status, 1) << args[0];
+        EXPECT_EQ(r.Err, "wakanto-plan: cannot write standard output\n") << args[0];
     }
 }
 
