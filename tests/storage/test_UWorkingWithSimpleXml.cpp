@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <utility>
 #include <vector>
 
@@ -360,4 +363,21 @@ TEST(PlanDocument, FailedSaveKeepsTheOldPlanAndSaysWhich)
         EXPECT_EQ(ReadBytes(file), before);
         EXPECT_EQ(dir.EntryCount(), 1u);
     }
+}
+
+TEST(PlanDocument, RootSavingSomeoneElsesPlanKeepsItsOwnerAndMode)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a plan to another user";
+    const TTestPlanFile plan(SmallPlan());
+    ASSERT_EQ(::chown(plan.Path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(plan.Path.c_str(), 0640), 0);
+    Document d;
+    ASSERT_TRUE(d.LoadPlan(plan.Path));
+    ASSERT_TRUE(d.SavePlan());
+    EXPECT_FALSE(plan.Untouched());
+    struct stat st {};
+    ASSERT_EQ(::stat(plan.Path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
