@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -168,16 +169,46 @@ TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
                                "other cipher constants)\n");
 }
 
+namespace {
+
+// Whether `help` names `--option` (and not only a longer option it begins).
+bool NamesOption(const std::string& help, const std::string& option)
+{
+    const std::string word = "--" + option;
+    for (std::size_t at = help.find(word); at != std::string::npos; at = help.find(word, at + 1)) {
+        const char next = at + word.size() < help.size() ? help[at + word.size()] : ' ';
+        if (!(std::islower(static_cast<unsigned char>(next)) || next == '-')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TEST(PlanTool, HelpForTheToolAndEachCommand)
 {
+    // Every option each command takes, stated here: one missing from the help fails.
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } commands[] = {
+        {"new", {"year", "employee-id", "name", "surname", "days-due", "days-carried", "free", "polish-holidays",
+                 "free-weekends", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
+        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "comment", "no-limit-check"}},
+        {"show", {"json"}},
+        {"check", {}},
+        {"decode", {"raw"}},
+        {"encode", {"raw", "unchecked", "force"}},
+    };
     const TResult tool = RunTool({"--help"});
     EXPECT_EQ(tool.Status, 0);
-    for (const char* command : {"new", "show", "check", "decode", "encode"}) {
-        EXPECT_NE(tool.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    for (const auto& c : commands) {
+        const std::string command = c.command;
+        EXPECT_NE(tool.Out.find("\n  " + command + " "), std::string::npos) << command;
         for (const char* help : {"--help", "-h"}) {
             const TResult r = RunTool({command, help});
             EXPECT_EQ(r.Status, 0) << command;
-            EXPECT_EQ(r.Out.rfind(std::string("Usage: wakanto-plan ") + command + " ", 0), 0u) << r.Out;
+            EXPECT_EQ(r.Out.rfind("Usage: wakanto-plan " + command + " ", 0), 0u) << r.Out;
+            for (const std::string& option : c.options) EXPECT_TRUE(NamesOption(r.Out, option)) << command << " --" << option;
         }
     }
     EXPECT_EQ(RunTool({"--version"}).Out.rfind("wakanto-plan ", 0), 0u);
