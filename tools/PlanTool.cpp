@@ -9,6 +9,7 @@
 #include "commands/EncodeCommand.h"
 #include "commands/NewBatchCommand.h"
 #include "commands/NewCommand.h"
+#include "commands/ReportCommand.h"
 #include "commands/ShowCommand.h"
 
 #ifndef WAKANTO_VERSION
@@ -17,11 +18,12 @@
 
 namespace {
 
-std::vector<std::unique_ptr<TCommand>> Commands()
+std::vector<std::unique_ptr<TCommand>> Commands(const TPageDrawer* drawer)
 {
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TNewCommand>());
     commands.push_back(std::make_unique<TNewBatchCommand>());
+    commands.push_back(std::make_unique<TReportCommand>(drawer));
     commands.push_back(std::make_unique<TShowCommand>());
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TDecodeCommand>());
@@ -44,9 +46,9 @@ void PrintHelp(std::ostream& out, const std::vector<std::unique_ptr<TCommand>>& 
            "Exit status: 0 on success, 1 on failure, 2 for a usage error.\n";
 }
 
-int Dispatch(const std::vector<std::string>& args, TToolIO& io)
+int Dispatch(const std::vector<std::string>& args, TToolIO& io, const TPageDrawer* drawer)
 {
-    const auto commands = Commands();
+    const auto commands = Commands(drawer);
     if (args.empty()) throw TToolError::Usage("missing COMMAND; see wakanto-plan --help");
     const std::string& first = args.front();
     if (first == "--help" || first == "-h") {
@@ -65,10 +67,10 @@ int Dispatch(const std::vector<std::string>& args, TToolIO& io)
 
 }  // namespace
 
-int TPlanTool::Run(const std::vector<std::string>& args, TToolIO& io)
+int TPlanTool::Run(const std::vector<std::string>& args, TToolIO& io, const TPageDrawer* drawer)
 {
     try {
-        const int status = Dispatch(args, io);
+        const int status = Dispatch(args, io, drawer);
         io.Out.flush();
         return status;
     } catch (const TToolError& error) {

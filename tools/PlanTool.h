@@ -7,9 +7,12 @@
 
 #include "ToolIO.h"
 
+class TPageDrawer;
+
 class TPlanTool {
 public:
     // `args` without the program's name. Returns the exit status: 0, 1 for a
-    // failure, 2 for a usage error.
-    static int Run(const std::vector<std::string>& args, TToolIO& io);
+    // failure, 2 for a usage error. Without a `drawer` the report command
+    // makes no pages.
+    static int Run(const std::vector<std::string>& args, TToolIO& io, const TPageDrawer* drawer = nullptr);
 };

@@ -5,10 +5,20 @@
 #include "PlanTool.h"
 #include "TerminalPassword.h"
 
+#ifdef WAKANTO_DRAWS_PAGES
+#include "uPageFiles.h"
+#endif
+
 int main(int argc, char** argv)
 {
     TToolIO io{std::cin, std::cout, std::cerr, TTerminalPassword::Ask};
-    const int status = TPlanTool::Run({argv + 1, argv + argc}, io);
+#ifdef WAKANTO_DRAWS_PAGES
+    const TOffscreenPageDrawer drawer;
+    const TPageDrawer* pages = &drawer;
+#else
+    const TPageDrawer* pages = nullptr;
+#endif
+    const int status = TPlanTool::Run({argv + 1, argv + argc}, io, pages);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "wakanto-plan: cannot write standard output\n";

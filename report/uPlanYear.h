@@ -1,0 +1,72 @@
+#pragma once
+// One employee's year as the editing window lays it out, for reports, print
+// and calendar files: who, the figures, and for every day of the year whether
+// it is free, chosen or unchangeable. Texts are UTF-8.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TPlanYear {
+    enum : std::uint8_t { Free = 1, Chosen = 2, Unchangeable = 4 };
+
+    std::int32_t Year = 0;
+    std::string IdEmployee;
+    std::string Name;
+    std::string Surname;
+    std::int64_t DaysDue = 0;
+    std::int64_t DaysCarried = 0;
+    // Counted as the editing window counts: every entry of the chosen list,
+    // repeats and free days included.
+    std::int64_t DaysChosen = 0;
+    std::int32_t Counter = 0;
+    // Marks[month - 1][day - 1]; days past a month's end are kept but never
+    // shown, as in the calendar.
+    std::array<std::array<std::uint8_t, 31>, 12> Marks{};
+
+    std::int64_t Available() const { return DaysDue + DaysCarried; }
+    std::int64_t Left() const { return Available() - DaysChosen; }
+
+    bool Exists(unsigned month, unsigned day) const;
+    bool IsFree(unsigned month, unsigned day) const;
+    // Chosen as the calendar shows it: a free day shows no choice.
+    bool IsChosen(unsigned month, unsigned day) const;
+    bool IsUnchangeable(unsigned month, unsigned day) const;
+    bool IsWeekend(unsigned month, unsigned day) const;
+
+    // Continuous stretches of chosen days. Weekends and free days between two
+    // chosen days do not break a stretch (a fortnight is one absence), but a
+    // stretch never begins or ends on one.
+    struct TPeriod {
+        std::chrono::year_month_day First;
+        std::chrono::year_month_day Last;
+    };
+    std::vector<TPeriod> Periods() const;
+
+    // "05.07–16.07, 22.12", or "" without chosen days.
+    std::string PeriodsText() const;
+};
+
+// How many of `plans` are away (chosen, as shown) on each day:
+// [month - 1][day - 1].
+std::array<std::array<int, 31>, 12> AwayCounts(const std::vector<TPlanYear>& plans);
+
+// The plans of one team and one year, for the team's report.
+struct TTeamYear {
+    std::int32_t Year = 0;
+    std::vector<TPlanYear> Plans;
+    // A day on which more than this many are away is a conflict; none when
+    // negative.
+    int MaxAway = -1;
+};
+
+// Draws the team's year as a file; the tool is given one where pages can be
+// drawn (the drawing needs Qt's painter, the rest of the tool does not).
+class TPageDrawer {
+public:
+    virtual ~TPageDrawer() = default;
+    // `format` is "pdf", "svg" or "png"; throws std::runtime_error.
+    virtual std::string Team(const TTeamYear& team, const std::string& format) const = 0;
+};

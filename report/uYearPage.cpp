@@ -1,0 +1,385 @@
+#include "uYearPage.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace std::chrono;
+
+namespace {
+
+// Drawing units are tenths of a millimetre.
+constexpr double Unit = 10;
+
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+const QColor SelectedColor(255, 255, 0);
+const QColor UnchangeableSelectedColor(112, 208, 96);
+const QColor UnchangeableColor(194, 255, 174);
+const QColor SaturdayColor(221, 221, 255);
+const QColor SundayColor(255, 221, 221);
+const QColor FreeColor(215, 215, 215);
+const QColor HeaderColor(144, 160, 192);
+const QColor TitleColor(176, 192, 224);
+const QColor GridColor(170, 170, 170);
+const QColor ConflictColor(220, 30, 30);
+
+const char* const MonthNames[12] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień", "Maj",      "Czerwiec",
+                                    "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+const char* const DayNames[7] = {"Pn", "Wt", "Śr", "Cz", "Pt", "Sb", "Nd"};
+const char* const DayLetters[7] = {"P", "W", "Ś", "C", "P", "S", "N"};
+
+QFont Font(double size, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(int(size));
+    font.setBold(bold);
+    return font;
+}
+
+QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+QString EmployeeName(const TPlanYear& plan)
+{
+    QString name = Text(plan.Name + " " + plan.Surname).trimmed();
+    if (!plan.IdEmployee.empty()) name += QStringLiteral(" (%1)").arg(Text(plan.IdEmployee));
+    return name;
+}
+
+// Monday = 0 .. Sunday = 6.
+int WeekdayIndex(int year, unsigned month, unsigned day)
+{
+    const weekday w{sys_days{year_month_day{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}}}};
+    return int((w.c_encoding() + 6) % 7);
+}
+
+int DaysIn(int year, unsigned month)
+{
+    return int(unsigned(year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}.day()));
+}
+
+// The colour of a day as the calendar paints it.
+QColor DayColor(const TPlanYear& plan, unsigned month, unsigned day, int weekdayIndex)
+{
+    if (plan.IsChosen(month, day))
+        return plan.IsUnchangeable(month, day) ? UnchangeableSelectedColor : SelectedColor;
+    if (plan.IsUnchangeable(month, day)) return UnchangeableColor;
+    if (weekdayIndex == 5) return SaturdayColor;
+    if (weekdayIndex == 6) return SundayColor;
+    if (plan.IsFree(month, day)) return FreeColor;
+    return White;
+}
+
+void Swatch(QPainter& p, double x, double y, const QColor& color, const QString& label, double size)
+{
+    p.setPen(QPen(GridColor, 2));
+    p.setBrush(color);
+    p.drawRect(QRectF(x, y, size * 1.4, size));
+    p.setPen(Black);
+    p.drawText(QRectF(x + size * 1.4 + 12, y - size, 2000, size * 3), Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+// Lays the legend out left to right; returns nothing, draws at `y`.
+void Legend(QPainter& p, double x, double y, const std::vector<std::pair<QColor, QString>>& items, double size)
+{
+    p.setFont(Font(size));
+    const QFontMetricsF metrics(p.font());
+    for (const auto& [color, label] : items) {
+        Swatch(p, x, y, color, label, size);
+        x += size * 1.4 + 12 + metrics.horizontalAdvance(label) + 50;
+    }
+}
+
+// Maps tenths of a millimetre of a page of `width` x `height` onto `target`.
+void MapPage(QPainter& p, const QRectF& target, double width, double height)
+{
+    p.translate(target.topLeft());
+    p.scale(target.width() / width, target.height() / height);
+}
+
+// The team page's geometry, in tenths of a millimetre.
+constexpr double TeamW = TYearPage::TeamWidthMm * Unit, TeamH = TYearPage::TeamHeightMm * Unit;
+constexpr double Margin = 80;
+constexpr double TableTop = 240;
+constexpr double NameW = 430, LeftW = 110;
+constexpr double MonthRowH = 40, DayRowH = 32, LetterRowH = 28;
+constexpr double HeaderH = MonthRowH + DayRowH + LetterRowH;
+constexpr double RowH = 40;
+constexpr double FooterH = 30;
+constexpr int MaxDaysInQuarter = 92;
+constexpr double DayW = (TeamW - 2 * Margin - NameW - LeftW) / MaxDaysInQuarter;
+
+}  // namespace
+
+int TYearPage::RowsPerTeamPage()
+{
+    // Room for the rows between the header and the count row.
+    return int((TeamH - Margin - TableTop - HeaderH - RowH - FooterH) / RowH);
+}
+
+int TYearPage::TeamPageCount(const TTeamYear& team)
+{
+    const int rows = RowsPerTeamPage();
+    const int slices = std::max<int>(1, int((team.Plans.size() + std::size_t(rows) - 1) / std::size_t(rows)));
+    return 4 * slices;
+}
+
+void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear& team, int index)
+{
+    const int rowsPerPage = RowsPerTeamPage();
+    const int slices = TeamPageCount(team) / 4;
+    const int quarter = index / slices;
+    const int slice = index % slices;
+    const std::size_t firstRow = std::size_t(slice) * std::size_t(rowsPerPage);
+    const std::size_t rows = std::min(team.Plans.size() - std::min(team.Plans.size(), firstRow), std::size_t(rowsPerPage));
+    const unsigned firstMonth = unsigned(quarter) * 3 + 1;
+    const auto counts = AwayCounts(team.Plans);
+    const year_month_day jan1{std::chrono::year{team.Year}, January, std::chrono::day{1}};
+    if (!jan1.ok()) return;
+
+    p.save();
+    MapPage(p, target, TeamW, TeamH);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Title and page.
+    p.setPen(Black);
+    p.setFont(Font(50, true));
+    p.drawText(QRectF(Margin, Margin - 20, 1800, 80), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Plan urlopów na rok %1").arg(team.Year));
+    p.setFont(Font(30));
+    p.drawText(QRectF(TeamW - Margin - 1200, Margin - 20, 1200, 80), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("%1 – %2 %3, strona %4 z %5")
+                   .arg(QString::fromUtf8(MonthNames[firstMonth - 1]), QString::fromUtf8(MonthNames[firstMonth + 1]))
+                   .arg(team.Year)
+                   .arg(index + 1)
+                   .arg(TeamPageCount(team)));
+    std::vector<std::pair<QColor, QString>> legend = {
+        {SelectedColor, QStringLiteral("urlop")},
+        {UnchangeableSelectedColor, QStringLiteral("urlop niezmienialny")},
+        {UnchangeableColor, QStringLiteral("dzień niezmienialny, niewybrany")},
+        {SaturdayColor, QStringLiteral("sobota")},
+        {SundayColor, QStringLiteral("niedziela")},
+        {FreeColor, QStringLiteral("dzień wolny")},
+    };
+    if (team.MaxAway >= 0)
+        legend.emplace_back(ConflictColor, QStringLiteral("nieobecnych więcej niż %1").arg(team.MaxAway));
+    Legend(p, Margin, 175, legend, 26);
+
+    // Day columns of the quarter.
+    struct TColumn {
+        unsigned Month, Day;
+        int Weekday;
+        double X;
+    };
+    std::vector<TColumn> columns;
+    double x = Margin + NameW;
+    for (unsigned m = firstMonth; m < firstMonth + 3; ++m)
+        for (int d = 1; d <= DaysIn(team.Year, m); ++d, x += DayW)
+            columns.push_back({m, unsigned(d), WeekdayIndex(team.Year, m, unsigned(d)), x});
+    const double tableRight = x;
+    const double bodyTop = TableTop + HeaderH;
+    const double countTop = bodyTop + double(rows) * RowH;
+    const auto isConflict = [&](const TColumn& c) {
+        return team.MaxAway >= 0 && counts[c.Month - 1][c.Day - 1] > team.MaxAway;
+    };
+
+    // Header: month names, day numbers, weekday letters.
+    p.setPen(QPen(GridColor, 2));
+    for (unsigned m = firstMonth; m < firstMonth + 3; ++m) {
+        const auto first = std::find_if(columns.begin(), columns.end(), [m](const TColumn& c) { return c.Month == m; });
+        const QRectF r(first->X, TableTop, DayW * DaysIn(team.Year, m), MonthRowH);
+        p.setPen(QPen(GridColor, 2));
+        p.setBrush(TitleColor);
+        p.drawRect(r);
+        p.setPen(Black);
+        p.setFont(Font(26, true));
+        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(MonthNames[m - 1]));
+    }
+    for (const TColumn& c : columns) {
+        const QRectF dayCell(c.X, TableTop + MonthRowH, DayW, DayRowH);
+        const QRectF letterCell(c.X, TableTop + MonthRowH + DayRowH, DayW, LetterRowH);
+        const QColor base = c.Weekday == 5 ? SaturdayColor : c.Weekday == 6 ? SundayColor : White;
+        p.setPen(QPen(GridColor, 2));
+        p.setBrush(isConflict(c) ? ConflictColor : base);
+        p.drawRect(dayCell);
+        p.setBrush(HeaderColor);
+        p.drawRect(letterCell);
+        p.setPen(isConflict(c) ? White : Black);
+        p.setFont(Font(18, isConflict(c)));
+        p.drawText(dayCell, Qt::AlignCenter, QString::number(c.Day));
+        p.setPen(White);
+        p.setFont(Font(17, true));
+        p.drawText(letterCell, Qt::AlignCenter, QString::fromUtf8(DayLetters[c.Weekday]));
+    }
+    p.setPen(Black);
+    p.setFont(Font(22, true));
+    p.drawText(QRectF(Margin, TableTop, NameW - 10, HeaderH), Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("Pracownik"));
+    p.drawText(QRectF(tableRight, TableTop, LeftW, HeaderH), Qt::AlignCenter | Qt::AlignBottom,
+               QStringLiteral("Pozostało"));
+
+    // One row per employee.
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TPlanYear& plan = team.Plans[firstRow + r];
+        const double y = bodyTop + double(r) * RowH;
+        p.setPen(Black);
+        p.setFont(Font(22));
+        const QRectF nameCell(Margin, y, NameW - 10, RowH);
+        p.drawText(nameCell, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(EmployeeName(plan), Qt::ElideRight, nameCell.width()));
+        p.setPen(QPen(GridColor, 2));
+        for (const TColumn& c : columns) {
+            p.setBrush(DayColor(plan, c.Month, c.Day, c.Weekday));
+            p.drawRect(QRectF(c.X, y, DayW, RowH));
+        }
+        p.setPen(plan.Left() < 0 ? ConflictColor : Black);
+        p.setFont(Font(22, plan.Left() < 0));
+        p.drawText(QRectF(tableRight, y, LeftW, RowH), Qt::AlignCenter, QString::number(plan.Left()));
+    }
+
+    // How many are away each day; a conflict in its colour.
+    p.setPen(Black);
+    p.setFont(Font(22, true));
+    p.drawText(QRectF(Margin, countTop, NameW - 10, RowH), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Nieobecnych"));
+    for (const TColumn& c : columns) {
+        const int count = counts[c.Month - 1][c.Day - 1];
+        const QRectF cell(c.X, countTop, DayW, RowH);
+        p.setPen(QPen(GridColor, 2));
+        p.setBrush(isConflict(c) ? ConflictColor : White);
+        p.drawRect(cell);
+        if (count == 0) continue;
+        p.setPen(isConflict(c) ? White : Black);
+        p.setFont(Font(count > 99 ? 13 : 19, isConflict(c)));
+        p.drawText(cell, Qt::AlignCenter, QString::number(count));
+    }
+
+    // Month borders and conflict columns over the cells.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Black, 4));
+    for (const TColumn& c : columns)
+        if (c.Day == 1) p.drawLine(QPointF(c.X, TableTop), QPointF(c.X, countTop + RowH));
+    p.drawLine(QPointF(tableRight, TableTop), QPointF(tableRight, countTop + RowH));
+    p.drawLine(QPointF(Margin + NameW, countTop), QPointF(tableRight, countTop));
+    p.setPen(QPen(ConflictColor, 4));
+    for (const TColumn& c : columns)
+        if (isConflict(c)) p.drawRect(QRectF(c.X, TableTop + MonthRowH, DayW, countTop + RowH - TableTop - MonthRowH));
+
+    p.setPen(Black);
+    p.setFont(Font(20));
+    p.drawText(QRectF(Margin, TeamH - Margin - FooterH + 20, TeamW - 2 * Margin, FooterH), Qt::AlignRight,
+               QStringLiteral("Pracowników: %1").arg(team.Plans.size()));
+    p.restore();
+}
+
+void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanYear& plan)
+{
+    constexpr double W = EmployeeWidthMm * Unit, H = EmployeeHeightMm * Unit;
+    constexpr double M = 120;
+    p.save();
+    MapPage(p, target, W, H);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    p.setPen(Black);
+    p.setFont(Font(60, true));
+    p.drawText(QRectF(M, M, W - 2 * M, 90), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Grafik urlopowy na rok %1").arg(plan.Year));
+    p.setFont(Font(44, true));
+    p.drawText(QRectF(M, M + 100, W - 2 * M, 70), Qt::AlignLeft | Qt::AlignVCenter, EmployeeName(plan));
+
+    // The figures, paired as in the editing window.
+    const struct {
+        const char* label;
+        std::int64_t value;
+        double x, y;
+    } figures[] = {
+        {"Urlop należny:", plan.DaysDue, M, M + 190},
+        {"Urlop zaległy:", plan.DaysCarried, M, M + 240},
+        {"Urlopu do wykorzystania łącznie:", plan.Available(), M + 900, M + 190},
+        {"Pozostało:", plan.Left(), M + 900, M + 240},
+    };
+    for (const auto& f : figures) {
+        p.setPen(Black);
+        p.setFont(Font(32));
+        const QString label = QString::fromUtf8(f.label);
+        p.drawText(QRectF(f.x, f.y, 700, 50), Qt::AlignLeft | Qt::AlignVCenter, label);
+        const double labelW = QFontMetricsF(p.font()).horizontalAdvance(label);
+        p.setFont(Font(32, true));
+        if (f.value < 0) p.setPen(ConflictColor);
+        p.drawText(QRectF(f.x + labelW + 15, f.y, 300, 50), Qt::AlignLeft | Qt::AlignVCenter, QString::number(f.value));
+    }
+
+    // Twelve months, three to a row.
+    constexpr double GridTop = 460, GapX = 60, GapY = 50;
+    constexpr double BlockW = (W - 2 * M - 2 * GapX) / 3;
+    constexpr double TitleH = 50, NamesH = 46, WeekH = 58;
+    constexpr double BlockH = TitleH + NamesH + 6 * WeekH;
+    constexpr double CellW = BlockW / 7;
+    const year_month_day jan1{std::chrono::year{plan.Year}, January, std::chrono::day{1}};
+    for (unsigned m = 1; m <= 12 && jan1.ok(); ++m) {
+        const double bx = M + double((m - 1) % 3) * (BlockW + GapX);
+        const double by = GridTop + double((m - 1) / 3) * (BlockH + GapY);
+        p.setPen(QPen(GridColor, 2));
+        p.setBrush(TitleColor);
+        p.drawRect(QRectF(bx, by, BlockW, TitleH));
+        p.setPen(Black);
+        p.setFont(Font(30, true));
+        p.drawText(QRectF(bx, by, BlockW, TitleH), Qt::AlignCenter, QString::fromUtf8(MonthNames[m - 1]));
+        for (int c = 0; c < 7; ++c) {
+            const QRectF cell(bx + c * CellW, by + TitleH, CellW, NamesH);
+            p.setPen(QPen(GridColor, 2));
+            p.setBrush(HeaderColor);
+            p.drawRect(cell);
+            p.setPen(White);
+            p.setFont(Font(26, true));
+            p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(DayNames[c]));
+        }
+        const int first = WeekdayIndex(plan.Year, m, 1);
+        for (int slot = 0; slot < 42; ++slot) {
+            const int column = slot % 7, row = slot / 7;
+            const int day = slot - first + 1;
+            const QRectF cell(bx + column * CellW, by + TitleH + NamesH + row * WeekH, CellW, WeekH);
+            const bool isDay = day >= 1 && day <= DaysIn(plan.Year, m);
+            QColor fill = column == 5 ? SaturdayColor : column == 6 ? SundayColor : White;
+            if (isDay) fill = DayColor(plan, m, unsigned(day), column);
+            p.setPen(QPen(GridColor, 2));
+            p.setBrush(fill);
+            p.drawRect(cell);
+            if (!isDay) continue;
+            const bool chosen = plan.IsChosen(m, unsigned(day));
+            p.setPen(plan.IsFree(m, unsigned(day)) ? QColor(110, 110, 110) : Black);
+            p.setFont(Font(28, chosen));
+            p.drawText(cell, Qt::AlignCenter, QString::number(day));
+        }
+    }
+
+    double y = GridTop + 4 * BlockH + 3 * GapY + 50;
+    Legend(p, M, y, {{SelectedColor, QStringLiteral("Dni urlopu")},
+                     {UnchangeableSelectedColor, QStringLiteral("Dni niezmienialne")},
+                     {FreeColor, QStringLiteral("Dni wolne")}},
+           28);
+    y += 70;
+    p.setPen(Black);
+    p.setFont(Font(28));
+    const QString periods = Text(plan.PeriodsText());
+    p.drawText(QRectF(M, y, W - 2 * M, 120), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Okresy urlopu: %1").arg(periods.isEmpty() ? QStringLiteral("brak") : periods));
+
+    // Lines for the signatures.
+    const double lineY = H - M - 80;
+    const double lineW = 700;
+    p.setPen(QPen(Black, 3));
+    p.drawLine(QPointF(M, lineY), QPointF(M + lineW, lineY));
+    p.drawLine(QPointF(W - M - lineW, lineY), QPointF(W - M, lineY));
+    p.setFont(Font(26));
+    p.drawText(QRectF(M, lineY + 10, lineW, 40), Qt::AlignCenter, QStringLiteral("data i podpis pracownika"));
+    p.drawText(QRectF(W - M - lineW, lineY + 10, lineW, 40), Qt::AlignCenter,
+               QStringLiteral("data i podpis przełożonego"));
+    p.restore();
+}

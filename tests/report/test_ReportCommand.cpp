@@ -1,0 +1,242 @@
+// wakanto-plan report: the team's plans gathered into .csv, .ics and pages.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "PlanTool.h"
+#include "TempDir.h"
+#include "uPageFiles.h"
+
+namespace {
+
+struct TResult {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
+{
+    static const TOffscreenPageDrawer drawer;
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
+    const int status = TPlanTool::Run(args, io, &drawer);
+    return {status, out.str(), err.str()};
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The output of a shell command (python3 is Debian's, where its icalendar
+// module is installed); nothing when it could not run.
+std::optional<std::string> Output(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
+
+// Three plans of 2027: on 14 July all three are away, on 15 and 16 July two.
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::vector<std::vector<std::string>> plans = {
+            {"0042", "Anna", "Kowalska", "26", "4", "07-05..07-16,12-22", "07-05"},
+            {"0043", "Łukasz", "Nowak; Kos", "20", "0", "07-14..07-15", ""},
+            {"0044", "Zofia", "Żak", "2", "0", "07-14,07-16,12-27", ""},
+        };
+        for (const auto& p : plans) {
+            std::vector<std::string> args = {"new", Plan(p[0]), "--year", "2027", "--employee-id", p[0], "--name", p[1],
+                                             "--surname", p[2], "--days-due", p[3], "--days-carried", p[4],
+                                             "--chosen", p[5], "--free-weekends", "--polish-holidays",
+                                             "--no-limit-check", "--password-stdin"};
+            if (!p[6].empty()) args.insert(args.end(), {"--unchangeable", p[6]});
+            const TResult made = RunTool(args, "tajne\n");
+            ASSERT_EQ(made.Status, 0) << made.Err;
+        }
+    }
+    std::string Plan(const std::string& id) const { return dir.File(id + ".kwgu"); }
+    std::vector<std::string> ReportArgs(const std::string& out, std::vector<std::string> extra = {}) const
+    {
+        std::vector<std::string> args = {"report", Plan("0042"), Plan("0043"), Plan("0044"), "--out", dir.File(out)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(Report, CsvHasOneRowPerEmployee)
+{
+    const TResult r = RunTool(ReportArgs("team.csv"));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadFile(dir.File("team.csv")),
+              "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu\r\n"
+              "0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12\r\n"
+              "0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07\r\n"
+              "0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12\r\n");
+}
+
+TEST_F(Report, NamesAndSkipsPlansOfAnotherYearOrUnreadable)
+{
+    ASSERT_EQ(RunTool({"new", dir.File("old.kwgu"), "--year", "2026", "--days-due", "26", "--password-stdin"}, "x\n")
+                  .Status,
+              0);
+    std::ofstream(dir.File("junk.kwgu")) << "not a plan";
+    const TResult r = RunTool({"report", Plan("0042"), dir.File("old.kwgu"), dir.File("junk.kwgu"), dir.File("none.kwgu"),
+                               Plan("0044"), "--out", dir.File("team.csv")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "wakanto-plan: " + dir.File("old.kwgu") + ": a plan for 2026, not 2027; left out\n" +
+                         "wakanto-plan: " + dir.File("junk.kwgu") +
+                         " does not decipher to a plan (damaged, not a plan file, or made by a build with other "
+                         "cipher constants); left out\n" +
+                         "wakanto-plan: cannot read " + dir.File("none.kwgu") + ": No such file or directory; left out\n");
+    const std::string csv = ReadFile(dir.File("team.csv"));
+    EXPECT_NE(csv.find("0042;Anna"), std::string::npos);
+    EXPECT_NE(csv.find("0044;Zofia"), std::string::npos);
+    EXPECT_EQ(csv.find("0043"), std::string::npos);
+}
+
+TEST_F(Report, RefusesWhatItCannotDo)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {ReportArgs("team.txt"), 2, "cannot tell the format of " + dir.File("team.txt")},
+        {{"report", "--out", dir.File("a.csv")}, 2, "missing PLAN"},
+        {{"report", Plan("0042")}, 2, "missing --out"},
+        {ReportArgs("team.csv", {"--max-away", "-1"}), 2, "--max-away must be a whole number"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = RunTool(c.args);
+        EXPECT_EQ(r.Status, c.status) << c.message;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    }
+    ASSERT_EQ(RunTool(ReportArgs("team.csv")).Status, 0);
+    EXPECT_EQ(RunTool(ReportArgs("team.csv")).Status, 1);
+    EXPECT_EQ(RunTool(ReportArgs("team.csv", {"--force"})).Status, 0);
+}
+
+TEST_F(Report, IcsHasOneAllDayEventPerPeriodWithStableUids)
+{
+    ASSERT_EQ(RunTool(ReportArgs("team.ics")).Status, 0);
+    const auto events = Output(
+        "/usr/bin/python3 -c '\n"
+        "import sys, icalendar\n"
+        "cal = icalendar.Calendar.from_ical(open(sys.argv[1], \"rb\").read())\n"
+        "print(cal[\"VERSION\"])\n"
+        "for e in cal.walk(\"VEVENT\"):\n"
+        "    print(e[\"UID\"], e.decoded(\"DTSTART\"), e.decoded(\"DTEND\"), e[\"SUMMARY\"], sep=\"|\")\n"
+        "' " + dir.File("team.ics") + " 2>&1");
+    if (!events) GTEST_SKIP() << "python3 with the icalendar module (python3-icalendar) is not available";
+    EXPECT_EQ(*events,
+              "2.0\n"
+              "urlop-0042-20270705@wakanto|2027-07-05|2027-07-17|Urlop: Anna Kowalska\n"
+              "urlop-0042-20271222@wakanto|2027-12-22|2027-12-23|Urlop: Anna Kowalska\n"
+              "urlop-0043-20270714@wakanto|2027-07-14|2027-07-16|Urlop: Łukasz Nowak; Kos\n"
+              "urlop-0044-20270714@wakanto|2027-07-14|2027-07-15|Urlop: Zofia Żak\n"
+              "urlop-0044-20270716@wakanto|2027-07-16|2027-07-17|Urlop: Zofia Żak\n"
+              "urlop-0044-20271227@wakanto|2027-12-27|2027-12-28|Urlop: Zofia Żak\n");
+}
+
+TEST_F(Report, PdfPagesShowTheTeamAndTheConflictOnItsDay)
+{
+    ASSERT_EQ(RunTool(ReportArgs("team.pdf", {"--max-away", "2"})).Status, 0);
+    const std::string pdf = dir.File("team.pdf");
+    const auto info = Output("pdfinfo " + pdf);
+    if (!info) GTEST_SKIP() << "pdfinfo (poppler-utils) is not available";
+    EXPECT_NE(info->find("Pages:           4\n"), std::string::npos) << *info;
+    EXPECT_TRUE(std::regex_search(*info, std::regex("Page size: +84[12](\\.[0-9]+)? x 595(\\.[0-9]+)? pts \\(A4\\)"))) << *info;
+
+    // The third page holds July to September.
+    const auto text = Output("pdftotext -layout -f 3 -l 3 " + pdf + " -");
+    ASSERT_TRUE(text);
+    for (const char* expected : {"Plan urlopów na rok 2027", "Lipiec", "Sierpień", "Wrzesień", "Anna Kowalska (0042)",
+                                 "Łukasz Nowak; Kos (0043)", "Zofia Żak (0044)", "Nieobecnych",
+                                 "nieobecnych więcej niż 2", "strona 3 z 4"})
+        EXPECT_NE(text->find(expected), std::string::npos) << expected << "\n" << *text;
+
+    // Word boxes in points; the page rendered at 72 dpi has one pixel a point.
+    const auto boxes = Output("pdftotext -bbox -f 3 -l 3 " + pdf + " -");
+    ASSERT_TRUE(boxes);
+    struct TWord {
+        double xMin, yMin, xMax, yMax;
+        std::string text;
+    };
+    std::vector<TWord> words;
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(boxes->begin(), boxes->end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    const auto find = [&](const std::string& text) {
+        return std::find_if(words.begin(), words.end(), [&](const TWord& w) { return w.text == text; });
+    };
+    const auto countLabel = find("Nieobecnych");
+    ASSERT_NE(countLabel, words.end());
+    const double rowY = (countLabel->yMin + countLabel->yMax) / 2;
+    std::vector<TWord> counts;
+    for (const TWord& w : words)
+        if (w.yMin < rowY && w.yMax > rowY && w.xMin > countLabel->xMax) counts.push_back(w);
+    // 14 July: 3; 15 and 16 July: 2; the other days of A's fortnight: 1.
+    ASSERT_EQ(std::count_if(counts.begin(), counts.end(), [](const TWord& w) { return w.text == "3"; }), 1);
+    const TWord three = *std::find_if(counts.begin(), counts.end(), [](const TWord& w) { return w.text == "3"; });
+    const TWord two = *std::find_if(counts.begin(), counts.end(), [](const TWord& w) { return w.text == "2"; });
+    const double x = (three.xMin + three.xMax) / 2;
+    const auto july = find("Lipiec"), august = find("Sierpień");
+    ASSERT_NE(july, words.end());
+    ASSERT_NE(august, words.end());
+    EXPECT_LT(x, august->xMin);
+    const bool dayAbove = std::any_of(words.begin(), words.end(), [&](const TWord& w) {
+        return w.text == "14" && w.xMin <= x && w.xMax >= x && w.yMax < countLabel->yMin;
+    });
+    EXPECT_TRUE(dayAbove) << "the count 3 stands under 14 July";
+
+    ASSERT_TRUE(Output("pdftoppm -r 72 -f 3 -l 3 -png " + pdf + " " + dir.File("page")));
+    const QImage page(QString::fromStdString(dir.File("page-3.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto reddish = [&](const TWord& w) {
+        int red = 0, all = 0;
+        for (int py = int(w.yMin) - 1; py <= int(w.yMax) + 1; ++py)
+            for (int px = int(w.xMin) - 1; px <= int(w.xMax) + 1; ++px, ++all) {
+                const QColor c = page.pixelColor(px, py);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+            }
+        return red * 2 > all;
+    };
+    EXPECT_TRUE(reddish(three)) << "14 July in the conflict colour";
+    EXPECT_FALSE(reddish(two)) << "a day with two away is no conflict";
+}
+
+TEST_F(Report, SvgAndPngHoldAllPagesInOnePicture)
+{
+    ASSERT_EQ(RunTool(ReportArgs("team.svg", {"--max-away", "2"})).Status, 0);
+    const std::string svg = ReadFile(dir.File("team.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Plan urlopów na rok 2027"), std::string::npos);
+
+    ASSERT_EQ(RunTool(ReportArgs("team.png")).Status, 0);
+    const QImage png(QString::fromStdString(dir.File("team.png")));
+    ASSERT_FALSE(png.isNull());
+    // A4 landscape at 150 dpi, four pages under one another.
+    EXPECT_EQ(png.width(), 1753);
+    EXPECT_EQ(png.height(), 4 * 1240);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Command.h"
+#include "UWorkingWithSimpleXml.h"
+#include "uPlanYear.h"
+
+class TReportCommand : public TCommand {
+public:
+    // Without a drawer the command makes .csv and .ics files only.
+    explicit TReportCommand(const TPageDrawer* drawer) : drawer_(drawer) {}
+
+    std::string Name() const override { return "report"; }
+    std::string Summary() const override;
+    std::string Help() const override;
+
+    // A plan as the editing window lays it out: every day-list entry must be
+    // a number and is filed under its day and month, whatever its year. False
+    // with `problem` set when the window could not lay the plan out.
+    static bool ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& year, std::string& problem);
+
+    // The .csv report: a byte order mark, semicolons, CRLF, as Polish
+    // spreadsheets read it.
+    static std::string Csv(const std::vector<TPlanYear>& plans);
+
+protected:
+    std::vector<TOptionSpec> Options() const override;
+    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+
+private:
+    const TPageDrawer* drawer_;
+};
