@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <array>
@@ -25,7 +26,7 @@ struct TResult {
 
 TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
 {
-    static const TOffscreenPageDrawer drawer;
+    const TOffscreenPageDrawer drawer;
     std::istringstream in(input);
     std::ostringstream out, err;
     TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
@@ -239,4 +240,14 @@ TEST_F(Report, SvgAndPngHoldAllPagesInOnePicture)
     // A4 landscape at 150 dpi, four pages under one another.
     EXPECT_EQ(png.width(), 1753);
     EXPECT_EQ(png.height(), 4 * 1240);
+}
+
+// The application lives as long as the tests, so that the drawer never makes
+// one of its own that would outlive main.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // also when ctest lists the tests
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
