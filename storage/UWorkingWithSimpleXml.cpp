@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <limits>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "uPlanCipher.h"
@@ -141,18 +142,45 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
     std::string bytes;
-    if (!Tools->LoadTextFromFile(bytes, fileName)) {
-        Inform(ErrorCaption, "Nie powiodła się próba odczytu pliku " + fileName +
-                                 ". Plik jest niedostępny lub zablokowany.");
+    TPlanFileHandle opened;
+    File.Close();  // a plan loaded before is let go, and its lock with it
+    const TFileResult read = Tools->OpenPlan(fileName, {}, opened, bytes);
+    if (!read) {
+        const std::string cannotRead = "Nie powiodła się próba odczytu pliku " + fileName + ". ";
+        switch (read.Status) {
+        case TFileStatus::Locked:
+            Inform(ErrorCaption, "Plan " + fileName +
+                                     " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.");
+            break;
+        case TFileStatus::UnsafeLink:
+            Inform(ErrorCaption, cannotRead + "Dowiązanie symboliczne " + read.Detail +
+                                     " należy do innego użytkownika, więc program nie przejdzie przez nie.");
+            break;
+        case TFileStatus::TooLarge:
+            Inform(ErrorCaption, cannotRead + "Plik jest za duży, by mógł być planem (ponad " +
+                                     std::to_string(MaxPlanSize / (1024 * 1024)) + " MB).");
+            break;
+        default:
+            Inform(ErrorCaption, cannotRead + "Plik jest niedostępny lub zablokowany.");
+        }
         return false;
     }
     if (!ParsePlan(DecryptText(bytes, PlanKey))) {
-        Inform(ErrorCaption,
-               "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
-               "został uszkodzony.");
-        return false;
+        // A save that wrote into the plan itself and was cut short left a
+        // copy of the plan as it was before.
+        std::string copy;
+        if (!TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened.Device, opened.Inode)) ||
+            !ParsePlan(DecryptText(copy, PlanKey))) {
+            Inform(ErrorCaption,
+                   "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
+                   "został uszkodzony.");
+            return false;
+        }
+        Inform("Informacja", "Poprzedni zapis planu " + fileName +
+                                 " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
     }
     PlanData.FileName = fileName;
+    File = std::move(opened);
     return true;
 }
 
@@ -186,28 +214,80 @@ std::string TWorkingWithSingleXML::BuildDocument() const
     return writer.GetText();
 }
 
-bool TWorkingWithSingleXML::SavePlan()
+void TWorkingWithSingleXML::ReportSave(const TFileResult& result, const std::string& fileName) const
 {
-    const std::string& fileName = PlanData.FileName;
-    struct stat st {};
-    if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        Inform(ErrorCaption, "Niepoprawna ścieżka zapisu planu. Sprawdź dostępność ścieżki: " + fileName);
-        return false;
-    }
-
-    switch (Tools->ReplaceFileContent(EncryptText(BuildDocument(), PlanKey), fileName)) {
-    case TReplaceResult::Replaced:
-        return true;
-    case TReplaceResult::CannotReplace:
+    const std::string checkPath = "Sprawdź dostępność ścieżki: " + fileName;
+    switch (result.Status) {
+    case TFileStatus::Ok:
+        return;
+    case TFileStatus::Changed:
+        Inform(ErrorCaption, "Plan " + fileName +
+                                 " został zmieniony przez inny program lub użytkownika, odkąd go wczytano. Zapis "
+                                 "usunąłby tamte zmiany.");
+        return;
+    case TFileStatus::Replaced:
+        Inform(ErrorCaption, "W miejscu planu " + fileName +
+                                 " jest teraz inny plik, podłożony przez inny program lub użytkownika. Zapis usunąłby ten "
+                                 "plik.");
+        return;
+    case TFileStatus::Link:
+        Inform(ErrorCaption, "W miejscu planu " + fileName +
+                                 " jest teraz dowiązanie symboliczne, podłożone przez inny program lub użytkownika. "
+                                 "Plan nie zostanie zapisany przez to dowiązanie.");
+        return;
+    case TFileStatus::Gone:
+    case TFileStatus::NotFound:
+        Inform(ErrorCaption, "Niepoprawna ścieżka zapisu planu. " + checkPath);
+        return;
+    case TFileStatus::Locked:
+        Inform(ErrorCaption, "Plan " + fileName +
+                                 " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.");
+        return;
+    case TFileStatus::UnsafeLink:
+        Inform(ErrorCaption, "Dowiązanie symboliczne " + result.Detail +
+                                 " należy do innego użytkownika, więc program nie zapisze przez nie planu. " + checkPath);
+        return;
+    case TFileStatus::CannotWrite:
+        Inform(ErrorCaption,
+               "Zapis do pliku nie powiódł się. Katalog jest niedostępny lub zablokowany przez inny program "
+               "/ użytkownika. " + checkPath);
+        return;
+    default:
         Inform(ErrorCaption,
                "Brak dostępu do pliku. Plik lub katalog jest niedostępny lub zablokowany przez inny "
-               "program / użytkownika. Sprawdź dostępność ścieżki: " + fileName);
-        return false;
-    case TReplaceResult::CannotWrite:
-        break;
+               "program / użytkownika. " + checkPath);
     }
-    Inform(ErrorCaption,
-           "Zapis do pliku nie powiódł się. Katalog jest niedostępny lub zablokowany przez inny program "
-           "/ użytkownika. Sprawdź dostępność ścieżki: " + fileName);
-    return false;
+}
+
+TFileResult TWorkingWithSingleXML::SavePlan(TSaveMode mode)
+{
+    TFileResult result;
+    if (PlanData.FileName.empty() || !File.IsOpen())
+        result = {TFileStatus::NotFound, ENOENT, {}};
+    else
+        result = Tools->ReplacePlan(File, EncryptText(BuildDocument(), PlanKey), mode);
+    ReportSave(result, PlanData.FileName);
+    return result;
+}
+
+TFileResult TWorkingWithSingleXML::SavePlanAs(const std::string& fileName)
+{
+    // The plan's own file, chosen again under the same or another name.
+    struct stat st {};
+    if (File.IsOpen() && ::stat(fileName.c_str(), &st) == 0 && st.st_dev == File.Device && st.st_ino == File.Inode) {
+        const TFileResult result = Tools->ReplacePlan(File, EncryptText(BuildDocument(), PlanKey), TSaveMode::Overwrite);
+        ReportSave(result, fileName);
+        return result;
+    }
+    const std::string bytes = EncryptText(BuildDocument(), PlanKey);
+    TPlanFileHandle target;
+    std::string old;
+    TFileResult result = Tools->OpenPlan(fileName, {}, target, old);
+    if (result)
+        result = Tools->ReplacePlan(target, bytes, TSaveMode::Overwrite);
+    else if (result.Status == TFileStatus::NotFound)
+        result = Tools->CreatePlan(fileName, bytes);
+    ReportSave(result, fileName);
+    if (result) PlanData.FileName = fileName;
+    return result;
 }

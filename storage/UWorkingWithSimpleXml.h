@@ -47,13 +47,26 @@ public:
     TPlanCommonData PlanData;
     TEmployeeCommonData EmployeeData;
 
+    // The plan file as loaded: its folder, name and identity, and its lock,
+    // held until the document goes.
+    TPlanFileHandle File;
+
     // Where load and save failures are reported; writes to stderr by default.
     TInformHandler Inform;
 
     bool LoadPlan(const std::string& fileName);
     bool ParsePlan(const std::string& text);
-    bool SavePlan();
+    // Writes the document into the plan file it was loaded from. Where that
+    // file is no longer as loaded, IfUnchanged stops with the conflict. Every
+    // failure and conflict has been reported through Inform.
+    TFileResult SavePlan(TSaveMode mode = TSaveMode::IfUnchanged);
+    // Writes the document to another path: a new file, or over a plan there
+    // (unless it is open in another program).
+    TFileResult SavePlanAs(const std::string& fileName);
 
     // The plain tag document that SavePlan enciphers (CHECKSUM one higher).
     std::string BuildDocument() const;
+
+private:
+    void ReportSave(const TFileResult& result, const std::string& fileName) const;
 };

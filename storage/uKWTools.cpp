@@ -1,16 +1,29 @@
 #include "uKWTools.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t BlockSize = 1024;
 constexpr std::size_t ReadChunk = 64 * 1024;
+// Symbolic links followed in one path at most, as the kernel allows.
+constexpr int MaxLinks = 40;
+
+TFileResult Fail(TFileStatus status, int error = 0, std::string detail = {})
+{
+    return {status, error, std::move(detail)};
+}
 
 // Writes all of `size` bytes; a block written only in part is an error.
 bool WriteAll(int fd, const char* data, std::size_t size)
@@ -25,36 +38,242 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-std::string FolderOf(const std::string& path)
+std::int64_t Nanoseconds(const timespec& t)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-// The path that a save must replace: the target of a symbolic link, so that
-// the link stays a link.
-std::string ResolveLinks(const std::string& fileName)
+void Remember(TPlanFileHandle& handle, const struct stat& st)
 {
-    struct stat st {};
-    if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
-    char* real = ::realpath(fileName.c_str(), nullptr);
-    if (real == nullptr) return fileName;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    handle.Device = st.st_dev;
+    handle.Inode = st.st_ino;
+    handle.Size = st.st_size;
+    handle.Modified = Nanoseconds(st.st_mtim);
+    handle.Changed = Nanoseconds(st.st_ctim);
 }
 
-void SyncFolder(const std::string& folder)
+bool SameFile(const TPlanFileHandle& handle, const struct stat& st)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return st.st_dev == handle.Device && st.st_ino == handle.Inode;
+}
+
+bool Unchanged(const TPlanFileHandle& handle, const struct stat& st)
+{
+    return SameFile(handle, st) && st.st_size == handle.Size && Nanoseconds(st.st_mtim) == handle.Modified &&
+           Nanoseconds(st.st_ctim) == handle.Changed;
+}
+
+bool IsMyGroup(gid_t gid)
+{
+    if (gid == ::getegid()) return true;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+    const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(0, n), gid) != groups.begin() + std::max(0, n);
+}
+
+void SyncFolder(int folderFd)
+{
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);  // best effort: the rename itself has already succeeded
     ::close(fd);
 }
 
+// The start of every temporary name a save of plan `name` makes.
+std::string TempPrefix(const std::string& name)
+{
+    return "." + name + ".wakanto-save-";
+}
+
+std::string RandomSuffix()
+{
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) suffix += letters[random() % (sizeof letters - 1)];
+    return suffix;
+}
+
+// Removes what a killed save of this plan left in the folder. Called with the
+// plan's lock held, so no save of it can be running.
+void RemoveLeftovers(int folderFd, const std::string& name)
+{
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const std::string prefix = TempPrefix(name);
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string_view(entry->d_name).starts_with(prefix)) found.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& leftover : found) ::unlinkat(folderFd, leftover.c_str(), 0);
+}
+
+// Copies the extended attributes of `from` (an access ACL is one) to `to`.
+bool CopyAttributes(int from, int to)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;  // the file system keeps none
+    std::string names(static_cast<std::size_t>(size), '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) return false;
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* name = names.c_str() + at;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) return false;
+        std::string value(static_cast<std::size_t>(length), '\0');
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, off_t size, std::string& bytes)
+{
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;  // it shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// Walks `path` one name at a time from the root or the working folder,
+// following only symbolic links that belong to the caller or to root. Ends
+// with the plan's folder open (O_PATH) and its name in it; the name itself
+// may not exist. Without `followLast` a link at the end is the name itself.
+TFileResult FindPlan(const std::string& path, int& folderFd, std::string& name, bool followLast = true)
+{
+    if (path.empty() || path.back() == '/') return Fail(TFileStatus::NotRegular, EISDIR);
+    std::deque<std::string> rest;
+    const auto split = [&rest](const std::string& text) {
+        std::deque<std::string> parts;
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t slash = std::min(text.find('/', at), text.size());
+            if (slash > at) parts.push_back(text.substr(at, slash - at));
+            at = slash + 1;
+        }
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+    };
+    split(path);
+    int cur = ::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (cur < 0) return Fail(TFileStatus::CannotOpen, errno);
+    // The path as walked so far, for naming a refused link.
+    std::string walked = path[0] == '/' ? "/" : "";
+    const auto fail = [&cur](TFileResult result) {
+        ::close(cur);
+        return result;
+    };
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = rest.front();
+        rest.pop_front();
+        if (part == ".") continue;
+        const bool last = rest.empty();
+        const int fd = ::openat(cur, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (last && error == ENOENT) {
+                folderFd = cur;
+                name = part;
+                return Fail(TFileStatus::NotFound, ENOENT);
+            }
+            return fail(Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error));
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(Fail(TFileStatus::CannotOpen, error));
+        }
+        const std::string here = walked + (walked.empty() || walked.back() == '/' ? "" : "/") + part;
+        if (S_ISLNK(st.st_mode) && (followLast || !last)) {
+            // The protected-links rule of shared folders, everywhere.
+            if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+                ::close(fd);
+                return fail(Fail(TFileStatus::UnsafeLink, EPERM, here));
+            }
+            std::string target(4096, '\0');
+            const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
+            ::close(fd);
+            if (n <= 0 || ++links > MaxLinks) return fail(Fail(TFileStatus::CannotOpen, n <= 0 ? errno : ELOOP));
+            target.resize(static_cast<std::size_t>(n));
+            if (target[0] == '/') {
+                ::close(cur);
+                cur = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (cur < 0) return Fail(TFileStatus::CannotOpen, errno);
+                walked = "/";
+            }
+            const std::size_t before = rest.size();
+            split(target);
+            if (rest.size() == before) return fail(Fail(TFileStatus::NotRegular, EISDIR));  // a link to "/"
+            continue;
+        }
+        if (last) {
+            ::close(fd);
+            folderFd = cur;
+            name = part;
+            return {};
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail(Fail(TFileStatus::CannotOpen, ENOTDIR));
+        }
+        ::close(cur);
+        cur = fd;
+        walked = here;
+    }
+    // Only "." parts: a folder.
+    return fail(Fail(TFileStatus::NotRegular, EISDIR));
+}
+
 }  // namespace
+
+TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
+{
+    if (this == &other) return *this;
+    Close();
+    FolderFd = std::exchange(other.FolderFd, -1);
+    Fd = std::exchange(other.Fd, -1);
+    Writable = other.Writable;
+    Name = std::move(other.Name);
+    Device = other.Device;
+    Inode = other.Inode;
+    Size = other.Size;
+    Modified = other.Modified;
+    Changed = other.Changed;
+    return *this;
+}
+
+void TPlanFileHandle::Close()
+{
+    if (Fd >= 0) ::close(Fd);
+    if (FolderFd >= 0) ::close(FolderFd);
+    Fd = FolderFd = -1;
+}
+
+struct TKWTools::TTempFile {
+    int Fd = -1;
+    std::string Name;    // its name in the folder, once it has one
+    bool Named = false;  // made with a name, or linked in
+    int FolderFd = -1;
+
+    ~TTempFile()
+    {
+        if (Fd >= 0) ::close(Fd);
+        if (Named) ::unlinkat(FolderFd, Name.c_str(), 0);
+    }
+};
 
 bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileName)
 {
@@ -71,113 +290,52 @@ bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileNa
 
 bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
 {
-    const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
+    TPlanFileHandle handle;
+    std::string bytes;
+    if (!OpenPlan(fileName, {true, false}, handle, bytes)) return false;
+    text = std::move(bytes);
+    return true;
+}
+
+TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
+                               std::string& bytes)
+{
+    TPlanFileHandle opened;
+    TFileResult found = FindPlan(path, opened.FolderFd, opened.Name);
+    if (!found) return found;
+    // Never blocks on a named pipe or device: it is refused below.
+    const int access = options.ForWriting ? O_RDWR : O_RDONLY;
+    opened.Fd = ::openat(opened.FolderFd, opened.Name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened.Fd < 0) {
+        const int error = errno;
+        if (error == EISDIR) return Fail(TFileStatus::NotRegular, error);
+        return Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
+    }
+    opened.Writable = options.ForWriting;
     struct stat st {};
-    // Only a regular file can be a plan: a device could be read forever.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+    if (::fstat(opened.Fd, &st) != 0) return Fail(TFileStatus::CannotOpen, errno);
+    if (!S_ISREG(st.st_mode)) return Fail(TFileStatus::NotRegular);
+    if (st.st_size > MaxPlanSize) return Fail(TFileStatus::TooLarge, EFBIG);
+    if (options.Lock && ::flock(opened.Fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        return Fail(error == EWOULDBLOCK ? TFileStatus::Locked : TFileStatus::CannotOpen, error);
     }
-    text.clear();
-    if (st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
-    bool ok = true;
-    char buffer[ReadChunk];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    std::string read;
+    if (!ReadWhole(opened.Fd, st.st_size, read)) return Fail(TFileStatus::CannotOpen, errno);
+    Remember(opened, st);
+    handle = std::move(opened);
+    bytes = std::move(read);
+    return {};
 }
 
-TReplaceResult TKWTools::WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
-                                       std::string& tempPath, unsigned newMode)
+int TKWTools::OpenUnnamedTempFile(int folderFd)
 {
-    tempPath = folder + "/.wakanto-XXXXXX";
-    const int fd = CreateTempFile(tempPath);
-    if (fd < 0) return TReplaceResult::CannotReplace;
-
-    mode_t mode = 0;
-    if (like != nullptr) {
-        mode = like->st_mode & 07777;
-        if (::geteuid() == 0) {
-            // Keep the owner too when root saves someone else's plan.
-            if (::fchown(fd, like->st_uid, like->st_gid) != 0) { /* best effort */ }
-        }
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = newMode & 0777 & ~mask;
-    }
-
-    bool written = ::fchmod(fd, mode) == 0;
-    for (std::size_t pos = 0; pos < text.size() && written;) {
-        const std::size_t n = std::min(ReadChunk, text.size() - pos);
-        const long w = WriteBlock(fd, text.data() + pos, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) written = false;
-        else pos += static_cast<std::size_t>(w);
-    }
-    if (written && SyncFile(fd) != 0) written = false;
-    if (CloseFile(fd) != 0) written = false;
-    if (!written) {
-        ::unlink(tempPath.c_str());
-        return TReplaceResult::CannotWrite;
-    }
-    return TReplaceResult::Replaced;
+    return ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
-TReplaceResult TKWTools::ReplaceFileContent(const std::string& text, const std::string& fileName)
+int TKWTools::CreateTempFile(int folderFd, const std::string& name)
 {
-    const std::string target = ResolveLinks(fileName);
-
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return TReplaceResult::CannotReplace;
-    // A plan the user may not write is not replaced behind his back.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return TReplaceResult::CannotReplace;
-
-    std::string tempPath;
-    const TReplaceResult written = WriteTempFile(text, FolderOf(target), exists ? &old : nullptr, tempPath);
-    if (written != TReplaceResult::Replaced) return written;
-    if (RenameFile(tempPath, target) != 0) {
-        ::unlink(tempPath.c_str());
-        return TReplaceResult::CannotReplace;
-    }
-    SyncFolder(FolderOf(target));
-    return TReplaceResult::Replaced;
-}
-
-TReplaceResult TKWTools::CreateFileContent(const std::string& text, const std::string& fileName, unsigned mode)
-{
-    // mkostemp makes the temporary file 0600, so it is never more open than
-    // `mode` on the way.
-    std::string tempPath;
-    const TReplaceResult written = WriteTempFile(text, FolderOf(fileName), nullptr, tempPath, mode);
-    if (written != TReplaceResult::Replaced) return written;
-    // A hard link never replaces what is there, so the check and the creation
-    // are one step: nothing that appeared meanwhile is overwritten.
-    const int linked = ::link(tempPath.c_str(), fileName.c_str());
-    const int linkError = errno;
-    ::unlink(tempPath.c_str());
-    if (linked != 0) {
-        errno = linkError;
-        return TReplaceResult::CannotReplace;
-    }
-    SyncFolder(FolderOf(fileName));
-    return TReplaceResult::Replaced;
-}
-
-int TKWTools::CreateTempFile(std::string& pathTemplate)
-{
-    return ::mkostemp(pathTemplate.data(), O_CLOEXEC);
+    return ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 long TKWTools::WriteBlock(int fd, const char* data, unsigned long size)
@@ -195,7 +353,259 @@ int TKWTools::CloseFile(int fd)
     return ::close(fd);
 }
 
-int TKWTools::RenameFile(const std::string& from, const std::string& to)
+int TKWTools::LinkTempFile(int fd, int folderFd, const std::string& name)
 {
-    return ::rename(from.c_str(), to.c_str());
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int TKWTools::RenameFile(int folderFd, const std::string& from, const std::string& to)
+{
+    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
+}
+
+TFileResult TKWTools::MakeTempFile(int folderFd, const std::string& planName, TTempFile& temp)
+{
+    temp.FolderFd = folderFd;
+    temp.Name = TempPrefix(planName) + RandomSuffix();
+    temp.Fd = OpenUnnamedTempFile(folderFd);
+    if (temp.Fd >= 0) return {};
+    // Where the file system has no unnamed files, a named one; a killed save
+    // leaves it behind and the next save of the plan removes it.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        for (int attempt = 0; attempt < 10 && temp.Fd < 0; ++attempt) {
+            temp.Fd = CreateTempFile(folderFd, temp.Name);
+            if (temp.Fd < 0 && errno == EEXIST) temp.Name = TempPrefix(planName) + RandomSuffix();
+            else break;
+        }
+        temp.Named = temp.Fd >= 0;
+    }
+    if (temp.Fd < 0) return Fail(TFileStatus::CannotReplace, errno);
+    return {};
+}
+
+TFileResult TKWTools::WriteTempFile(TTempFile& temp, const std::string& bytes)
+{
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const long w = WriteBlock(temp.Fd, bytes.data() + pos, std::min(ReadChunk, bytes.size() - pos));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return Fail(TFileStatus::CannotWrite, w < 0 ? errno : EIO);
+        pos += static_cast<std::size_t>(w);
+    }
+    if (SyncFile(temp.Fd) != 0) return Fail(TFileStatus::CannotWrite, errno);
+    return {};
+}
+
+TFileResult TKWTools::NameTempFile(TTempFile& temp, int folderFd)
+{
+    if (!temp.Named) {
+        if (LinkTempFile(temp.Fd, folderFd, temp.Name) != 0) return Fail(TFileStatus::CannotReplace, errno);
+        temp.Named = true;
+    }
+    const int fd = std::exchange(temp.Fd, -1);
+    if (CloseFile(fd) != 0) return Fail(TFileStatus::CannotWrite, errno);
+    return {};
+}
+
+TFileResult TKWTools::ReplaceByRename(TPlanFileHandle& handle, int likeFd, const std::string& bytes,
+                                      bool& inPlaceInstead)
+{
+    inPlaceInstead = false;
+    TTempFile temp;
+    if (TFileResult made = MakeTempFile(handle.FolderFd, handle.Name, temp); !made) {
+        // A folder the user may not write: the plan itself may still be written.
+        inPlaceInstead = made.Error == EACCES || made.Error == EPERM;
+        return made;
+    }
+    struct stat like {};
+    if (likeFd >= 0 && ::fstat(likeFd, &like) == 0) {
+        struct stat mine {};
+        const bool owned = ::fstat(temp.Fd, &mine) == 0 && mine.st_uid == like.st_uid && mine.st_gid == like.st_gid;
+        const bool kept = (owned || ::fchown(temp.Fd, like.st_uid, like.st_gid) == 0) &&
+                          ::fchmod(temp.Fd, like.st_mode & 07777) == 0 && CopyAttributes(likeFd, temp.Fd);
+        if (!kept) {
+            inPlaceInstead = true;
+            return Fail(TFileStatus::CannotReplace, errno);
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(temp.Fd, 0666 & ~mask) != 0) return Fail(TFileStatus::CannotReplace, errno);
+    }
+    if (TFileResult written = WriteTempFile(temp, bytes); !written) return written;
+    if (TFileResult named = NameTempFile(temp, handle.FolderFd); !named) return named;
+    if (RenameFile(handle.FolderFd, temp.Name, handle.Name) != 0) return Fail(TFileStatus::CannotReplace, errno);
+    temp.Named = false;
+    SyncFolder(handle.FolderFd);
+    return {};
+}
+
+std::string TKWTools::BackupFolder()
+{
+    // The freedesktop state folder: $XDG_STATE_HOME, else ~/.local/state.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto/backups";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto/backups";
+}
+
+std::string TKWTools::BackupPath(dev_t device, ino_t inode)
+{
+    return BackupFolder() + "/" + std::to_string(device) + "-" + std::to_string(inode) + ".kwgu";
+}
+
+TFileResult TKWTools::WriteAt(int fd, const std::string& bytes)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(TFileStatus::CannotWrite, errno);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const long w = WriteBlock(fd, bytes.data() + pos, std::min(ReadChunk, bytes.size() - pos));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return Fail(TFileStatus::CannotWrite, w < 0 ? errno : EIO);
+        pos += static_cast<std::size_t>(w);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || SyncFile(fd) != 0)
+        return Fail(TFileStatus::CannotWrite, errno);
+    return {};
+}
+
+TFileResult TKWTools::ReplaceInPlace(TPlanFileHandle& handle, int targetFd, const std::string& bytes)
+{
+    struct stat st {};
+    std::string old;
+    if (::fstat(targetFd, &st) != 0 || !ReadWhole(targetFd, st.st_size, old))
+        return Fail(TFileStatus::CannotReplace, errno);
+
+    // First a complete copy of the old plan, flushed, in the backup folder.
+    const std::string folder = BackupFolder();
+    for (std::size_t at = 1; at != std::string::npos; at = folder.find('/', at + 1))
+        ::mkdir(folder.substr(0, at).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return Fail(TFileStatus::CannotReplace, errno, folder);
+    const std::string backupName = std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".kwgu";
+    TFileResult copied;
+    {
+        TTempFile temp;
+        copied = MakeTempFile(folderFd, backupName, temp);
+        if (copied) copied = WriteTempFile(temp, old);
+        if (copied) copied = NameTempFile(temp, folderFd);
+        if (copied && RenameFile(folderFd, temp.Name, backupName) != 0) copied = Fail(TFileStatus::CannotReplace, errno);
+        if (copied) temp.Named = false;
+    }
+    if (!copied) {
+        ::close(folderFd);
+        return Fail(TFileStatus::CannotReplace, copied.Error, folder);
+    }
+    SyncFolder(folderFd);
+
+    TFileResult written = WriteAt(targetFd, bytes);
+    if (!written) {
+        // Put the old plan back; should that fail too, the copy stays.
+        if (WriteAt(targetFd, old)) ::unlinkat(folderFd, backupName.c_str(), 0);
+        ::close(folderFd);
+        return written;
+    }
+    ::unlinkat(folderFd, backupName.c_str(), 0);
+    ::close(folderFd);
+    if (targetFd == handle.Fd && ::fstat(targetFd, &st) == 0) Remember(handle, st);
+    return {};
+}
+
+TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& bytes, TSaveMode mode)
+{
+    if (!handle.IsOpen()) return Fail(TFileStatus::Gone, ENOENT);
+    if (!handle.Writable) return Fail(TFileStatus::CannotReplace, EBADF);
+
+    // What the name holds now, against what was loaded.
+    struct stat now {};
+    int targetFd = handle.Fd;
+    int otherFd = -1;  // another file now at the name, opened for writing
+    const auto closeOther = [&otherFd] {
+        if (otherFd >= 0) ::close(otherFd);
+    };
+    if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return Fail(TFileStatus::CannotReplace, errno);
+        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Gone, ENOENT);
+        targetFd = -1;
+    } else if (S_ISLNK(now.st_mode)) {
+        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Link);
+        targetFd = -1;  // the link itself is replaced, never followed
+    } else if (!S_ISREG(now.st_mode)) {
+        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Replaced);
+        return Fail(TFileStatus::CannotReplace, EISDIR);
+    } else if (!SameFile(handle, now)) {
+        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Replaced);
+        otherFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (otherFd < 0) return Fail(TFileStatus::CannotReplace, errno);
+        targetFd = otherFd;
+    } else if (!Unchanged(handle, now) && mode == TSaveMode::IfUnchanged) {
+        return Fail(TFileStatus::Changed);
+    }
+
+    RemoveLeftovers(handle.FolderFd, handle.Name);
+
+    struct stat target {};
+    if (targetFd >= 0 && ::fstat(targetFd, &target) != 0) {
+        closeOther();
+        return Fail(TFileStatus::CannotReplace, errno);
+    }
+    // A new file keeps everything only where the saver may give it the
+    // plan's owner and group and the plan has no other name.
+    const bool renameKeepsAll = targetFd < 0 || (target.st_nlink == 1 && (::geteuid() == 0 || (target.st_uid == ::geteuid() &&
+                                                                                               IsMyGroup(target.st_gid))));
+    TFileResult result;
+    bool inPlace = !renameKeepsAll;
+    if (renameKeepsAll) {
+        // A plan whose name now holds a link or nothing gets the loaded plan's attributes.
+        result = ReplaceByRename(handle, targetFd >= 0 ? targetFd : handle.Fd, bytes, inPlace);
+        inPlace = inPlace && targetFd >= 0;
+    }
+    if (inPlace) result = ReplaceInPlace(handle, targetFd, bytes);
+    closeOther();
+    if (!result) return result;
+
+    if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !SameFile(handle, now)) {
+        // The plan is now another file: ours, and locked like the old one.
+        const int fd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            ::close(handle.Fd);
+            handle.Fd = fd;
+        }
+    }
+    if (::fstat(handle.Fd, &now) == 0) Remember(handle, now);
+    return {};
+}
+
+TFileResult TKWTools::CreatePlan(const std::string& path, const std::string& bytes, unsigned mode)
+{
+    TPlanFileHandle handle;
+    const TFileResult found = FindPlan(path, handle.FolderFd, handle.Name, false);
+    if (found) return Fail(TFileStatus::Exists, EEXIST);
+    if (found.Status != TFileStatus::NotFound || handle.FolderFd < 0) return found;
+
+    TTempFile temp;
+    if (TFileResult made = MakeTempFile(handle.FolderFd, handle.Name, temp); !made) return made;
+    // The temporary file is 0600 until now.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(temp.Fd, mode & 0777 & ~mask) != 0) return Fail(TFileStatus::CannotReplace, errno);
+    if (TFileResult written = WriteTempFile(temp, bytes); !written) return written;
+    // A link never replaces what is there, so the check and the creation are
+    // one step: nothing that appeared meanwhile is overwritten.
+    int linked = 0;
+    if (temp.Named) {
+        linked = ::linkat(handle.FolderFd, temp.Name.c_str(), handle.FolderFd, handle.Name.c_str(), 0);
+    } else {
+        linked = LinkTempFile(temp.Fd, handle.FolderFd, handle.Name);
+    }
+    if (linked != 0) return Fail(errno == EEXIST ? TFileStatus::Exists : TFileStatus::CannotReplace, errno);
+    const int fd = std::exchange(temp.Fd, -1);
+    if (CloseFile(fd) != 0) {
+        const int error = errno;
+        ::unlinkat(handle.FolderFd, handle.Name.c_str(), 0);
+        return Fail(TFileStatus::CannotWrite, error);
+    }
+    SyncFolder(handle.FolderFd);
+    return {};
 }

@@ -1,15 +1,87 @@
 #pragma once
-// Whole-file access for plan files.
+// Whole-file access for plan files: the one place that decides how a plan is
+// found, read, locked and replaced, for the program and the tool alike.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
-struct stat;
+// How an operation on a plan file ended. `Error` is the errno of the call
+// that failed, taken at once (0 when the cause is not a system error).
+enum class TFileStatus {
+    Ok,
+    NotFound,       // nothing at the path
+    CannotOpen,     // the plan or its folder cannot be opened or read
+    NotRegular,     // a folder, a named pipe, a device
+    TooLarge,       // over MaxPlanSize
+    UnsafeLink,     // a symbolic link on the way belongs to another user
+    Locked,         // the plan is open in another program
+    Exists,         // a new file was to be made, but something is there
+    // The plan is no longer as it was loaded; nothing was written.
+    Changed,        // another writer changed it
+    Replaced,       // its name now holds another file
+    Link,           // its name now holds a symbolic link
+    Gone,           // its name now holds nothing
+    // The save failed; the old plan is as it was.
+    CannotReplace,  // the old plan could not be replaced
+    CannotWrite,    // the new bytes could not be written
+};
 
-// How an atomic replacement of a file ended.
-enum class TReplaceResult {
-    Replaced,       // the file now holds exactly the new bytes
-    CannotReplace,  // the old file could not be replaced; it is untouched
-    CannotWrite,    // the new bytes could not be written; the old file is untouched
+struct TFileResult {
+    TFileStatus Status = TFileStatus::Ok;
+    int Error = 0;
+    std::string Detail;  // the link refused, the leftover kept
+
+    explicit operator bool() const { return Status == TFileStatus::Ok; }
+    // Someone else has been at the plan since it was loaded.
+    bool IsConflict() const
+    {
+        return Status == TFileStatus::Changed || Status == TFileStatus::Replaced || Status == TFileStatus::Link ||
+               Status == TFileStatus::Gone;
+    }
+};
+
+// What a save does when the plan is no longer as loaded.
+enum class TSaveMode {
+    IfUnchanged,  // stop with the conflict
+    Overwrite,    // put the new plan at the name all the same
+};
+
+// Plans are small; a larger file is not read (and cannot fill the memory).
+inline constexpr std::int64_t MaxPlanSize = 64 * 1024 * 1024;
+
+// A plan as it was opened: its folder held open, its name in that folder, the
+// file itself (locked when asked) and what it looked like then. A save goes
+// through these, never through the path again.
+class TPlanFileHandle {
+public:
+    TPlanFileHandle() = default;
+    ~TPlanFileHandle() { Close(); }
+    TPlanFileHandle(const TPlanFileHandle&) = delete;
+    TPlanFileHandle& operator=(const TPlanFileHandle&) = delete;
+    TPlanFileHandle(TPlanFileHandle&& other) noexcept { *this = std::move(other); }
+    TPlanFileHandle& operator=(TPlanFileHandle&& other) noexcept;
+
+    bool IsOpen() const { return Fd >= 0; }
+    void Close();
+
+    int FolderFd = -1;  // O_PATH
+    int Fd = -1;
+    bool Writable = false;
+    std::string Name;
+    // Identity and stamp at opening (or at our last save).
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    std::int64_t Modified = 0;  // nanoseconds
+    std::int64_t Changed = 0;   // status change, nanoseconds
+};
+
+struct TOpenOptions {
+    bool ForWriting = true;  // the plan will be saved: open it for writing too
+    bool Lock = true;        // hold a lock so that no other program replaces it
 };
 
 class TKWTools {
@@ -25,32 +97,50 @@ public:
     // either. `text` is left untouched when the file cannot be opened.
     bool LoadTextFromFile(std::string& text, const std::string& fileName);
 
-    // Replaces the content of `fileName` atomically: the bytes go to a new
-    // file in the same folder, are flushed to disk and then renamed over the
-    // target, which keeps its permissions. On any failure the old file stays
-    // as it was and no temporary file is left behind. A symbolic link is
-    // followed, so the link itself stays a link. A missing target is created.
-    TReplaceResult ReplaceFileContent(const std::string& text, const std::string& fileName);
+    // Opens the plan at `path` and reads it. Symbolic links are resolved here,
+    // once, and only links that belong to the caller or to root are followed,
+    // along the whole path. Only a regular file is read, never blocking on a
+    // pipe or device, and at most the size it had when opened.
+    TFileResult OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
+                         std::string& bytes);
 
-    // Writes `text` as a new file `fileName` that appears complete or not at
-    // all, and never over anything that already exists there (then the result
-    // is CannotReplace with errno EEXIST). The new file gets `mode` less the
-    // umask; it is never more open than that, not even while it is written.
-    TReplaceResult CreateFileContent(const std::string& text, const std::string& fileName, unsigned mode = 0666);
+    // Replaces the opened plan with `bytes`, in its folder and under its name.
+    // Owner, group, mode, ACLs, extended attributes and hard links are kept:
+    // through a new file renamed over the plan where that keeps them all, else
+    // by writing into the plan itself after a complete copy of the old plan has
+    // been put in the backup folder. On failure the old plan is as it was.
+    TFileResult ReplacePlan(TPlanFileHandle& handle, const std::string& bytes, TSaveMode mode);
+
+    // Writes a new plan file at `path` that appears complete or not at all,
+    // never over anything already there (Exists). It gets `mode` less the
+    // umask and is never more open than that, not even while it is written.
+    TFileResult CreatePlan(const std::string& path, const std::string& bytes, unsigned mode = 0666);
+
+    // The copy of the old plan that a save writing in place keeps until it
+    // is done; a crash leaves it there to be found again.
+    static std::string BackupFolder();
+    static std::string BackupPath(dev_t device, ino_t inode);
 
 protected:
     // The primitives below are what saving goes through; tests override them
     // to inject faults. They follow the POSIX conventions (-1 and errno).
-    virtual int CreateTempFile(std::string& pathTemplate);
+    // An unnamed file in the folder (Linux O_TMPFILE).
+    virtual int OpenUnnamedTempFile(int folderFd);
+    // A new file named `name` in the folder, made exclusively.
+    virtual int CreateTempFile(int folderFd, const std::string& name);
     virtual long WriteBlock(int fd, const char* data, unsigned long size);
     virtual int SyncFile(int fd);
     virtual int CloseFile(int fd);
-    virtual int RenameFile(const std::string& from, const std::string& to);
+    // Gives the unnamed file `fd` the name `name` in the folder.
+    virtual int LinkTempFile(int fd, int folderFd, const std::string& name);
+    virtual int RenameFile(int folderFd, const std::string& from, const std::string& to);
 
 private:
-    // Creates a temporary file in `folder` holding `text`, flushed to disk,
-    // with the permissions (and, for root, the owner) of `like` or `mode`
-    // less the umask; nothing is left behind on failure.
-    TReplaceResult WriteTempFile(const std::string& text, const std::string& folder, const struct stat* like,
-                                 std::string& tempPath, unsigned mode = 0666);
+    struct TTempFile;
+    TFileResult MakeTempFile(int folderFd, const std::string& planName, TTempFile& temp);
+    TFileResult WriteTempFile(TTempFile& temp, const std::string& bytes);
+    TFileResult NameTempFile(TTempFile& temp, int folderFd);
+    TFileResult ReplaceByRename(TPlanFileHandle& handle, int likeFd, const std::string& bytes, bool& inPlaceInstead);
+    TFileResult ReplaceInPlace(TPlanFileHandle& handle, int targetFd, const std::string& bytes);
+    TFileResult WriteAt(int fd, const std::string& bytes);
 };

@@ -1,51 +1,48 @@
 #include "PlanFile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "ToolError.h"
 #include "uPlanCipher.h"
 
 namespace {
 
-TToolError SystemError(const std::string& what, const std::string& path, int error)
-{
-    return TToolError::Failure(what + " " + path + ": " + std::strerror(error));
-}
-
 TToolError ExistsError(const std::string& path)
 {
     return TToolError::Failure(path + " already exists; give --force to replace it");
+}
+
+// One line for a failed read or write, from the cause the storage gave.
+TToolError FileError(const std::string& what, const std::string& path, const TFileResult& result)
+{
+    const std::string head = what + " " + path + ": ";
+    switch (result.Status) {
+    case TFileStatus::Exists:
+        return ExistsError(path);
+    case TFileStatus::NotRegular:
+        return TToolError::Failure(head + "not a regular file");
+    case TFileStatus::TooLarge:
+        return TToolError::Failure(head + "larger than " + std::to_string(MaxPlanSize / (1024 * 1024)) +
+                                   " MiB, too large for a plan");
+    case TFileStatus::UnsafeLink:
+        return TToolError::Failure(head + "the symbolic link " + result.Detail +
+                                   " belongs to another user; it is not followed");
+    case TFileStatus::Locked:
+        return TToolError::Failure(head + "the plan is open in wakanto");
+    default:
+        return TToolError::Failure(head + (result.Error != 0 ? std::strerror(result.Error) : "failed"));
+    }
 }
 
 }  // namespace
 
 std::string TPlanFile::ReadBytes(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw SystemError("cannot read", path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw TToolError::Failure("cannot read " + path + ": not a regular file");
-    }
+    TPlanFileHandle handle;
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw SystemError("cannot read", path, error);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    const TFileResult read = TKWTools().OpenPlan(path, {false, false}, handle, bytes);
+    if (!read) throw FileError("cannot read", path, read);
     return bytes;
 }
 
@@ -67,24 +64,21 @@ void TPlanFile::Write(const std::string& path, const std::string& document, bool
 
 void TPlanFile::WriteBytes(const std::string& path, const std::string& bytes, bool force, unsigned mode)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw TToolError::Failure("cannot write " + path + ": not a regular file");
     TKWTools tools;
-    const TReplaceResult result =
-        force ? tools.ReplaceFileContent(bytes, path) : tools.CreateFileContent(bytes, path, mode);
-    const int error = errno;
-    switch (result) {
-    case TReplaceResult::Replaced:
-        return;
-    case TReplaceResult::CannotReplace:
-        if (!force && error == EEXIST)
-            throw ExistsError(path);
-        throw SystemError("cannot write", path, error);
-    case TReplaceResult::CannotWrite:
-        break;
+    TFileResult written;
+    if (force) {
+        // Opened and locked like the program does: a plan open there is not replaced.
+        TPlanFileHandle handle;
+        std::string old;
+        written = tools.OpenPlan(path, {}, handle, old);
+        if (written)
+            written = tools.ReplacePlan(handle, bytes, TSaveMode::Overwrite);
+        else if (written.Status == TFileStatus::NotFound)
+            written = tools.CreatePlan(path, bytes, mode);
+    } else {
+        written = tools.CreatePlan(path, bytes, mode);
     }
-    throw SystemError("cannot write", path, error);
+    if (!written) throw FileError("cannot write", path, written);
 }
 
 void TPlanFile::RefuseExisting(const std::string& path, bool force)

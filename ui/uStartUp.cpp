@@ -5,6 +5,7 @@
 
 
 #include "uApplication.h"
+#include "uChoiceForm.h"
 #include "uEditSingleCalendar.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
@@ -18,10 +19,13 @@ void CreateForms()
     questionForm = new TquestionForm;
     promptForm = new TpromptForm;
     infoForm = new TinfoForm;
+    choiceForm = new TchoiceForm;
 }
 
 void FreeForms()
 {
+    delete choiceForm;
+    choiceForm = nullptr;
     delete infoForm;
     infoForm = nullptr;
     delete promptForm;
@@ -42,6 +46,9 @@ int RunWakanto(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     CreateForms();
+    // The plan path as the bytes the system gave: a name that is not UTF-8
+    // still names the same file. (QApplication has taken its own options out.)
+    for (int i = 1; i < argc; ++i) fWakantoMain->Arguments << QByteArray(argv[i]);
     QObject::connect(fWakantoMain, &TfWakantoMain::Closed, &app, [] { Application.Terminate(); });
 
     QTimer::singleShot(0, fWakantoMain, &TfWakantoMain::Start);

@@ -1,6 +1,7 @@
 #include "uWakantoMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,13 +12,13 @@
 #include <QToolButton>
 
 #include "uApplication.h"
+#include "uChoiceForm.h"
 #include "uCodePage1250.h"
 #include "uDayCodes.h"
 #include "uEditSingleCalendar.h"
 #include "uFormKit.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
-#include "uQuestionForm.h"
 
 TfWakantoMain* fWakantoMain = nullptr;
 
@@ -73,7 +74,6 @@ TfWakantoMain::TfWakantoMain()
                                    Glyph(QStringLiteral("tick")), QRect(127, 0, 95, 25));
     connect(SpeedButton2, &QToolButton::clicked, this, &TfWakantoMain::SpeedButton2Click);
 
-    Arguments = QCoreApplication::arguments().mid(1);
     FormCreate();
 }
 
@@ -109,15 +109,18 @@ void TfWakantoMain::FormShow()
 {
     OpenEditorOnPaint = true;
 
-    QString path;
+    std::string path;
+    QString chosen;
     if (!Arguments.isEmpty())
-        path = Arguments.first();
-    else if (!ChoosePlanFile(path)) {
+        path = Arguments.first().toStdString();
+    else if (ChoosePlanFile(chosen))
+        path = QFile::encodeName(chosen).toStdString();
+    else {
         close();
         return;
     }
 
-    if (!Plan->LoadPlan(QFile::encodeName(path).toStdString())) {
+    if (!Plan->LoadPlan(path)) {
         close();
         return;
     }
@@ -194,13 +197,45 @@ void TfWakantoMain::OpenEditor()
     close();
 }
 
+bool TfWakantoMain::ChooseOtherPlanFile(QString& path)
+{
+    if (!saveFile) {
+        saveFile = new QFileDialog(this);
+        saveFile->setObjectName(QStringLiteral("saveFile"));
+        saveFile->setWindowTitle(QStringLiteral("Zapisz plan pod inną nazwą"));
+        saveFile->setNameFilter(QStringLiteral("Pliki planów (*.kwgu)"));
+        saveFile->setDefaultSuffix(QStringLiteral("kwgu"));
+        saveFile->setFileMode(QFileDialog::AnyFile);
+        saveFile->setAcceptMode(QFileDialog::AcceptSave);
+        saveFile->setDirectory(QFileInfo(QFile::decodeName(Plan->PlanData.FileName.c_str())).absolutePath());
+    }
+    if (Application.ShowModal(*saveFile) != QDialog::Accepted || saveFile->selectedFiles().isEmpty()) return false;
+    path = saveFile->selectedFiles().first();
+    return true;
+}
+
 void TfWakantoMain::SavePlanWithRetry()
 {
-    while (!Plan->SavePlan()) {
-        if (!questionForm->Ask(QStringLiteral("Zdecyduj"),
-                               QStringLiteral("Plan nie został zapisany. Czy spróbować zapisać go ponownie? "
-                                              "Wybierz „Nie”, aby zakończyć program bez zapisu "
-                                              "(zmiany zostaną utracone).")))
+    // Whatever happens, the employee decides what becomes of the edits.
+    TFileResult saved = Plan->SavePlan(TSaveMode::IfUnchanged);
+    while (!saved) {
+        const bool conflict = saved.IsConflict();
+        const QString question =
+            conflict ? QStringLiteral("Plan nie został zapisany. Zapisać go mimo to w miejscu pliku planu, zapisać "
+                                      "go pod inną nazwą, czy zakończyć program bez zapisu (zmiany zostaną "
+                                      "utracone)?")
+                     : QStringLiteral("Plan nie został zapisany. Spróbować zapisać go ponownie, zapisać go pod "
+                                      "inną nazwą, czy zakończyć program bez zapisu (zmiany zostaną utracone)?");
+        const int choice = choiceForm->Choose(
+            QStringLiteral("Zdecyduj"), question,
+            {conflict ? QStringLiteral("&Nadpisz moim planem") : QStringLiteral("Spróbuj &ponownie"),
+             QStringLiteral("Zapisz pod &inną nazwą"), QStringLiteral("&Wyjdź bez zapisu")});
+        QString other;
+        if (choice == 0)
+            saved = Plan->SavePlan(conflict ? TSaveMode::Overwrite : TSaveMode::IfUnchanged);
+        else if (choice == 1 && ChooseOtherPlanFile(other))
+            saved = Plan->SavePlanAs(QFile::encodeName(other).toStdString());
+        else if (choice != 1)
             return;
     }
 }
@@ -215,5 +250,6 @@ void TfWakantoMain::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     FormClosed = true;
+    if (Plan) Plan->File.Close();  // the run is over: the plan is free for others
     emit Closed();
 }

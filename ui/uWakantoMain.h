@@ -3,7 +3,7 @@
 // password, shows its year and comment, then hands the plan to the editing
 // window and writes it back when that closes.
 
-#include <QStringList>
+#include <QByteArrayList>
 #include <QWidget>
 
 #include <memory>
@@ -37,8 +37,9 @@ public:
     std::unique_ptr<TWorkingWithSingleXML> Plan;
     // While set, a paint of the window opens the editing window.
     bool OpenEditorOnPaint = false;
-    // The command line after the program name; the first entry is the plan path.
-    QStringList Arguments;
+    // The command line after the program name, as the bytes the system gave;
+    // the first entry is the plan path.
+    QByteArrayList Arguments;
 
     // What the application does with its main window when it starts to run:
     // FormShow, then show the window unless FormShow has closed it.
@@ -65,10 +66,12 @@ private:
     bool EditorOpened = false;
 
     bool ChoosePlanFile(QString& path);
+    bool ChooseOtherPlanFile(QString& path);
     bool PasswordMatches() const;
     void ShowComment();
-    // Saves until it works or the user gives up.
+    // Saves until it works or the user chooses to leave without saving.
     void SavePlanWithRetry();
+    QFileDialog* saveFile = nullptr;
 };
 
 extern TfWakantoMain* fWakantoMain;

@@ -82,8 +82,7 @@ void BM_SaveThenLoad(benchmark::State& state)
     const std::string file = folder + "/plan.kwgu";
     TWorkingWithSingleXML plan;
     FillPlan(plan, state.range(0));
-    plan.Tools->SaveTextToFile("", file);
-    plan.PlanData.FileName = file;
+    plan.SavePlanAs(file);
     for (auto _ : state) {
         benchmark::DoNotOptimize(plan.SavePlan());
         benchmark::DoNotOptimize(plan.LoadPlan(file));

@@ -43,8 +43,7 @@ bool PreparePlan()
     plan.PlanData.Comment.clear();
     PlanCopy = std::filesystem::temp_directory_path() / "wakanto-bench-plan.kwgu";
     std::filesystem::copy_file(WAKANTO_SAMPLE_PLAN, PlanCopy, std::filesystem::copy_options::overwrite_existing);
-    plan.PlanData.FileName = PlanCopy.string();
-    return plan.SavePlan();
+    return static_cast<bool>(plan.SavePlanAs(PlanCopy.string()));
 }
 
 // Runs a program to its end; false when it did not end with status 0.

@@ -324,7 +324,7 @@ namespace {
 
 class FailingRename : public TKWTools {
 protected:
-    int RenameFile(const std::string&, const std::string&) override { return errno = EBUSY, -1; }
+    int RenameFile(int, const std::string&, const std::string&) override { return errno = EBUSY, -1; }
 };
 
 class FailingWrite : public TKWTools {

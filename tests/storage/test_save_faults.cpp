@@ -1,6 +1,8 @@
 // Saving a plan under real faults: a full file system, no room for the
 // temporary file, a rename the kernel refuses, a read-only location, the plan
-// swapped for a folder during the save. The faults are made for real where the
+// swapped for a folder during the save. (A folder made read-only by a mount
+// after loading is no fault: the save goes into the folder held open since
+// loading, which is still writable.) The faults are made for real where the
 // machine allows (tmpfs and bind mounts need root and CAP_SYS_ADMIN, /dev/full
 // needs nothing); a fault that cannot be made skips its test with the reason.
 // In every case the plan stays byte for byte as it was (or, where it was taken
@@ -173,12 +175,12 @@ public:
     explicit TToolsLosingThePlan(std::string plan) : plan_(std::move(plan)) {}
 
 protected:
-    int CreateTempFile(std::string& pathTemplate) override
+    int OpenUnnamedTempFile(int folderFd) override
     {
         std::error_code ec;
         fs::remove(plan_, ec);
         fs::create_directory(plan_, ec);
-        return TKWTools::CreateTempFile(pathTemplate);
+        return TKWTools::OpenUnnamedTempFile(folderFd);
     }
 
 private:
@@ -269,6 +271,7 @@ TEST_P(SaveFault, KeepsThePlanSaysWhyAndLeavesNothingBehind)
     for (const fs::path& litter : s.Litter) fs::remove(litter);
     s.Document.Tools = std::make_unique<TKWTools>();
     ASSERT_TRUE(s.Document.SavePlan());
+    s.Document.File.Close();  // lets the plan go, as the program does at its end
     TWorkingWithSingleXML back;
     ASSERT_TRUE(back.LoadPlan(s.Plan));
     EXPECT_EQ(back.EmployeeData.SelectedDays, s.Document.EmployeeData.SelectedDays);
@@ -309,14 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
                        // The kernel refuses to rename over a mount point (EBUSY).
                        std::string why;
                        auto mount = TMount::BindOnItself(s.Plan, false, why);
-                       if (mount) s.Mounts.push_back(std::move(mount));
-                       return why;
-                   },
-                   CannotReplaceMessage, false},
-        TSaveFault{"FolderTurnedReadOnlyAfterLoading", nullptr,
-                   [](TScene& s) {
-                       std::string why;
-                       auto mount = TMount::BindOnItself(s.Folder.string(), true, why);
                        if (mount) s.Mounts.push_back(std::move(mount));
                        return why;
                    },

@@ -88,12 +88,27 @@ TEST(KWTools, LoadNeedsWriteAccess)
     }));
 }
 
+namespace {
+
+// Opens `file` as the program does and replaces it with `bytes`.
+TFileResult Replace(TKWTools& tools, const std::string& file, const std::string& bytes)
+{
+    TPlanFileHandle handle;
+    std::string old;
+    TFileResult opened = tools.OpenPlan(file, {}, handle, old);
+    if (!opened) return opened;
+    return tools.ReplacePlan(handle, bytes, TSaveMode::IfUnchanged);
+}
+
+}  // namespace
+
 TEST(KWTools, SaveIntoMissingFolderFails)
 {
     TempDir dir;
     EXPECT_FALSE(TKWTools().SaveTextToFile("x", dir.File("no/such/plan.kwgu")));
-    EXPECT_EQ(TKWTools().ReplaceFileContent("x", dir.File("no/such/plan.kwgu")),
-              TReplaceResult::CannotReplace);
+    const TFileResult created = TKWTools().CreatePlan(dir.File("no/such/plan.kwgu"), "x");
+    EXPECT_EQ(created.Status, TFileStatus::NotFound);
+    EXPECT_EQ(created.Error, ENOENT);
 }
 
 TEST(KWTools, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile)
@@ -102,7 +117,8 @@ TEST(KWTools, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile)
     const std::string file = dir.File("plan.kwgu");
     WriteBytes(file, "old content that is longer");
     ::chmod(file.c_str(), 0640);
-    ASSERT_EQ(TKWTools().ReplaceFileContent(AllByteValues(), file), TReplaceResult::Replaced);
+    TKWTools tools;
+    ASSERT_TRUE(Replace(tools, file, AllByteValues()));
     EXPECT_EQ(ReadBytes(file), AllByteValues());
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -110,25 +126,17 @@ TEST(KWTools, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile)
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
-TEST(KWTools, ReplaceFollowsASymbolicLink)
+TEST(KWTools, ReplaceFollowsTheCallersOwnSymbolicLink)
 {
     TempDir dir;
     const std::string target = dir.File("real.kwgu");
     const std::string link = dir.File("link.kwgu");
     WriteBytes(target, "old");
     std::filesystem::create_symlink(target, link);
-    ASSERT_EQ(TKWTools().ReplaceFileContent("new", link), TReplaceResult::Replaced);
+    TKWTools tools;
+    ASSERT_TRUE(Replace(tools, link, "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBytes(target), "new");
-}
-
-TEST(KWTools, ReplaceCreatesAMissingFile)
-{
-    TempDir dir;
-    const std::string file = dir.File("new.kwgu");
-    ASSERT_EQ(TKWTools().ReplaceFileContent("", file), TReplaceResult::Replaced);
-    EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 0u);
 }
 
 namespace {
@@ -136,14 +144,14 @@ namespace {
 // Fails one primitive of the atomic replacement.
 class FailingTools : public TKWTools {
 public:
-    enum class Step { Create, Write, Sync, Close, Rename };
+    enum class Step { Create, Write, Sync, Link, Close, Rename };
     explicit FailingTools(Step step) : step_(step) {}
 
 protected:
-    int CreateTempFile(std::string& path) override
+    int OpenUnnamedTempFile(int folderFd) override
     {
-        if (step_ == Step::Create) return errno = EACCES, -1;
-        return TKWTools::CreateTempFile(path);
+        if (step_ == Step::Create) return errno = ENOSPC, -1;
+        return TKWTools::OpenUnnamedTempFile(folderFd);
     }
     long WriteBlock(int fd, const char* data, unsigned long size) override
     {
@@ -159,16 +167,21 @@ protected:
         if (step_ == Step::Sync) return errno = EIO, -1;
         return TKWTools::SyncFile(fd);
     }
+    int LinkTempFile(int fd, int folderFd, const std::string& name) override
+    {
+        if (step_ == Step::Link) return errno = ENOSPC, -1;
+        return TKWTools::LinkTempFile(fd, folderFd, name);
+    }
     int CloseFile(int fd) override
     {
         const int r = TKWTools::CloseFile(fd);
         if (step_ == Step::Close) return errno = EIO, -1;
         return r;
     }
-    int RenameFile(const std::string& from, const std::string& to) override
+    int RenameFile(int folderFd, const std::string& from, const std::string& to) override
     {
         if (step_ == Step::Rename) return errno = EBUSY, -1;
-        return TKWTools::RenameFile(from, to);
+        return TKWTools::RenameFile(folderFd, from, to);
     }
 
 private:
@@ -183,32 +196,39 @@ TEST(KWTools, FailedReplaceKeepsTheOldFileAndCleansUp)
     using Step = FailingTools::Step;
     const struct {
         Step step;
-        TReplaceResult expected;
+        TFileStatus expected;
+        int error;
     } cases[] = {
-        {Step::Create, TReplaceResult::CannotReplace}, {Step::Write, TReplaceResult::CannotWrite},
-        {Step::Sync, TReplaceResult::CannotWrite},     {Step::Close, TReplaceResult::CannotWrite},
-        {Step::Rename, TReplaceResult::CannotReplace},
+        {Step::Create, TFileStatus::CannotReplace, ENOSPC}, {Step::Write, TFileStatus::CannotWrite, ENOSPC},
+        {Step::Sync, TFileStatus::CannotWrite, EIO},        {Step::Link, TFileStatus::CannotReplace, ENOSPC},
+        {Step::Close, TFileStatus::CannotWrite, EIO},       {Step::Rename, TFileStatus::CannotReplace, EBUSY},
     };
     for (const auto& c : cases) {
         TempDir dir;
         const std::string file = dir.File("plan.kwgu");
         WriteBytes(file, "the old plan");
         FailingTools tools(c.step);
-        EXPECT_EQ(tools.ReplaceFileContent(Pattern(10000), file), c.expected) << int(c.step);
+        const TFileResult result = Replace(tools, file, Pattern(10000));
+        EXPECT_EQ(result.Status, c.expected) << int(c.step);
+        EXPECT_EQ(result.Error, c.error) << int(c.step);
         EXPECT_EQ(ReadBytes(file), "the old plan") << int(c.step);
         EXPECT_EQ(dir.EntryCount(), 1u) << int(c.step);
     }
 }
 
-TEST(KWTools, ReplaceRefusesAFileTheUserMayNotWrite)
+TEST(KWTools, AFileTheUserMayNotWriteIsNotOpenedForSaving)
 {
     TempDir dir;
     ::chmod(dir.Path().c_str(), 0777);  // the folder itself is writable
     const std::string file = dir.File("plan.kwgu");
     WriteBytes(file, "old");
     ::chmod(file.c_str(), 0444);
-    EXPECT_TRUE(AsUnprivilegedUser(
-        [&] { return TKWTools().ReplaceFileContent("new", file) == TReplaceResult::CannotReplace; }));
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        TPlanFileHandle handle;
+        std::string bytes;
+        const TFileResult opened = TKWTools().OpenPlan(file, {}, handle, bytes);
+        return opened.Status == TFileStatus::CannotOpen && opened.Error == EACCES;
+    }));
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
@@ -217,18 +237,18 @@ TEST(KWTools, CreateWritesANewFileAndNeverOverwrites)
 {
     TempDir dir;
     const std::string file = dir.File("new.kwgu");
-    ASSERT_EQ(TKWTools().CreateFileContent(Pattern(3000), file), TReplaceResult::Replaced);
+    ASSERT_TRUE(TKWTools().CreatePlan(file, Pattern(3000)));
     EXPECT_EQ(ReadBytes(file), Pattern(3000));
     EXPECT_EQ(dir.EntryCount(), 1u);
 
     // Something already there, a dangling link included, stays as it was.
-    errno = 0;
-    EXPECT_EQ(TKWTools().CreateFileContent("other", file), TReplaceResult::CannotReplace);
-    EXPECT_EQ(errno, EEXIST);
+    const TFileResult again = TKWTools().CreatePlan(file, "other");
+    EXPECT_EQ(again.Status, TFileStatus::Exists);
+    EXPECT_EQ(again.Error, EEXIST);
     EXPECT_EQ(ReadBytes(file), Pattern(3000));
     const std::string link = dir.File("dangling.kwgu");
     ASSERT_EQ(::symlink(dir.File("nowhere").c_str(), link.c_str()), 0);
-    EXPECT_EQ(TKWTools().CreateFileContent("other", link), TReplaceResult::CannotReplace);
+    EXPECT_EQ(TKWTools().CreatePlan(link, "other").Status, TFileStatus::Exists);
     EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
     EXPECT_EQ(dir.EntryCount(), 2u);
 }
@@ -236,11 +256,10 @@ TEST(KWTools, CreateWritesANewFileAndNeverOverwrites)
 TEST(KWTools, FailedCreateLeavesNothingBehind)
 {
     using Step = FailingTools::Step;
-    for (const Step step : {Step::Create, Step::Write, Step::Sync, Step::Close}) {
+    for (const Step step : {Step::Create, Step::Write, Step::Sync, Step::Link, Step::Close}) {
         TempDir dir;
         FailingTools tools(step);
-        EXPECT_NE(tools.CreateFileContent(Pattern(10000), dir.File("new.kwgu")), TReplaceResult::Replaced)
-            << int(step);
+        EXPECT_FALSE(tools.CreatePlan(dir.File("new.kwgu"), Pattern(10000))) << int(step);
         EXPECT_EQ(dir.EntryCount(), 0u) << int(step);
     }
 }

@@ -112,8 +112,13 @@ TTestPlanFile::TTestPlanFile(const TTestPlan& plan) : Path(Dir.File("plan.kwgu")
 
 std::optional<TTestPlan> TTestPlanFile::Load() const
 {
+    return LoadFrom(Path);
+}
+
+std::optional<TTestPlan> TTestPlanFile::LoadFrom(const std::string& path)
+{
     TWorkingWithSingleXML plan;
     plan.Inform = [](const std::string&, const std::string&) {};
-    if (!plan.LoadPlan(Path)) return std::nullopt;
+    if (!plan.LoadPlan(path)) return std::nullopt;
     return TTestPlan::Of(plan);
 }

@@ -72,4 +72,6 @@ public:
 
     // The plan the file now holds, read by the plan document; none when it does not load.
     std::optional<TTestPlan> Load() const;
+    // The same for the plan file at `path`.
+    static std::optional<TTestPlan> LoadFrom(const std::string& path);
 };

@@ -91,7 +91,7 @@ private slots:
             });
         }
 
-        fWakantoMain->Arguments = QStringList{QString::fromStdString(path)};
+        fWakantoMain->Arguments = {QByteArray::fromStdString(path)};
         fWakantoMain->Start();
         const bool commentShown = !fWakantoMain->IsClosed() && !fWakantoMain->OpenEditorOnPaint;
         QCOMPARE(commentShown, !hostile.Comment.empty());

@@ -8,17 +8,25 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 
 #include "TestPlan.h"
 #include "UiTestKit.h"
-#include "uQuestionForm.h"
+#include "uChoiceForm.h"
 #include "uStartUp.h"
 #include "uWakantoMain.h"
 
 namespace {
+
+// Saving fails as when the plan's name cannot be replaced.
+class TToolsRefusingRename : public TKWTools {
+protected:
+    int RenameFile(int, const std::string&, const std::string&) override { return errno = EBUSY, -1; }
+};
 
 const QString PasswordPrompt = QStringLiteral("Hasło|Podaj hasło dostępu do planu.");
 const QString WrongPassword = QStringLiteral("Błąd|Niepoprawne hasło dostępu do planu.");
@@ -73,7 +81,7 @@ class MainRoadTest : public QObject {
 
     void Run(const std::string& path)
     {
-        fWakantoMain->Arguments = {Q(path)};
+        fWakantoMain->Arguments = {QByteArray::fromStdString(path)};
         fWakantoMain->Start();
     }
 
@@ -103,7 +111,7 @@ private slots:
     void firstArgumentIsThePathAndNoFileDialogIsShown()
     {
         TTestPlanFile plan(Plan2009());
-        fWakantoMain->Arguments = {Q(plan.Path), QStringLiteral("/nonexistent/second.kwgu")};
+        fWakantoMain->Arguments = {QByteArray::fromStdString(plan.Path), "/nonexistent/second.kwgu"};
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
@@ -396,49 +404,132 @@ private slots:
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
     }
 
-    void failedSaveAsksAgain_data()
+    // A save that cannot go ahead as asked: the message, the three-answer
+    // question, and what each answer leaves on disk.
+    void saveThatCannotGoAheadLetsTheEmployeeChoose_data()
     {
-        QTest::addColumn<bool>("retry");
-        QTest::newRow("Tak: saved on the second try") << true;
-        QTest::newRow("Nie: the run ends unsaved") << false;
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("choice");  // 0, 1 or 2; -1 for Esc
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QString>("atThePlan");  // "ours", "theirs", "original", "nothing"
+        QTest::addColumn<bool>("oursAtTheOtherName");
+        const QString overwrite = QStringLiteral("&Nadpisz moim planem");
+        const QString again = QStringLiteral("Spróbuj &ponownie");
+        QTest::newRow("moved away, Nadpisz") << "moved" << 0 << overwrite << "ours" << false;
+        QTest::newRow("moved away, Wyjdź") << "moved" << 2 << overwrite << "nothing" << false;
+        QTest::newRow("changed by another writer, Wyjdź") << "changed" << 2 << overwrite << "theirs" << false;
+        QTest::newRow("changed by another writer, Nadpisz") << "changed" << 0 << overwrite << "ours" << false;
+        QTest::newRow("changed by another writer, other name") << "changed" << 1 << overwrite << "theirs" << true;
+        QTest::newRow("cannot replace, Spróbuj ponownie") << "refused" << 0 << again << "ours" << false;
+        QTest::newRow("cannot replace, other name") << "refused" << 1 << again << "original" << true;
+        QTest::newRow("cannot replace, Esc") << "refused" << -1 << again << "original" << false;
     }
 
-    void failedSaveAsksAgain()
+    void saveThatCannotGoAheadLetsTheEmployeeChoose()
     {
-        QFETCH(bool, retry);
+        QFETCH(QString, fault);
+        QFETCH(int, choice);
+        QFETCH(QString, firstAnswer);
+        QFETCH(QString, atThePlan);
+        QFETCH(bool, oursAtTheOtherName);
         TTestPlanFile plan(Plan2009());
+        const std::string other = plan.Dir.File("inny.kwgu");
+        TTestPlan theirPlan = Plan2009();
+        theirPlan.Comment = "Zmieniony przez kadry";
+        const std::string theirs = theirPlan.FileBytes();
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
             DayBox(7, 10)->click();
             editor.SBZapisz->click();
-            std::filesystem::remove(plan.Path);  // the save finds no plan file at its path
+            if (fault == QLatin1String("moved")) std::filesystem::rename(plan.Path, plan.Dir.File("gdzie.kwgu"));
+            if (fault == QLatin1String("changed")) {
+                QFile file(Q(plan.Path));  // written in place, as a program that takes no lock would
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                file.write(theirs.data(), qint64(theirs.size()));
+                file.resize(qint64(theirs.size()));
+            }
+            if (fault == QLatin1String("refused")) fWakantoMain->Plan->Tools = std::make_unique<TToolsRefusingRename>();
         });
         Script.Close();  // the save message
-        QString question;
+        QString question, answer;
         Script.Then([&](QDialog& form) {
-            question = form.windowTitle() + '|' + questionForm->napis1->text();
-            if (retry) {
-                WriteBytes(plan.Path, "x");  // the path is there again
-                questionForm->SpeedButton1->click();
-            } else
-                questionForm->SpeedButton2->click();
+            question = form.windowTitle() + '|' + choiceForm->napis1->text();
+            answer = choiceForm->SpeedButton1->text();
+            if (choice == 0) {
+                fWakantoMain->Plan->Tools = std::make_unique<TKWTools>();  // the fault is gone
+                choiceForm->SpeedButton1->click();
+            }
+            if (choice == 1) choiceForm->SpeedButton2->click();
+            if (choice == 2) choiceForm->SpeedButton3->click();
+            if (choice == -1) QTest::keyClick(&form, Qt::Key_Escape);
         });
+        if (choice == 1)
+            Script.Then([&](QDialog& form) {
+                auto& dialog = static_cast<QFileDialog&>(form);
+                QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+                dialog.selectFile(Q(other));
+                form.accept();
+            });
         Script.NoMore();
         Run(plan.Path);
         QTRY_VERIFY(fWakantoMain->IsClosed());
 
-        QCOMPARE(Script.Log.mid(0, 3),
-                 QStringList({PasswordPrompt, EditorTitle,
-                              QStringLiteral("Błąd|Niepoprawna ścieżka zapisu planu. Sprawdź dostępność ścieżki: ") +
-                                  Q(plan.Path)}));
-        QVERIFY(question.startsWith(QStringLiteral("Zdecyduj|Plan nie został zapisany.")));
         QCOMPARE(Script.Log.size(), 3);
-        if (retry) {
-            const std::optional<TTestPlan> written = plan.Load();
-            QVERIFY(written);
-            QCOMPARE(written->SelectedDays, Codes({"20090706", "20090707", "20090708", "20090709", "20090710"}));
-        } else
-            QVERIFY(!std::filesystem::exists(plan.Path));
+        QCOMPARE(Script.Log[2], fault == QLatin1String("moved")
+                                    ? QStringLiteral("Błąd|Niepoprawna ścieżka zapisu planu. Sprawdź dostępność ścieżki: ") + Q(plan.Path)
+                                : fault == QLatin1String("changed")
+                                    ? QStringLiteral("Błąd|Plan ") + Q(plan.Path) +
+                                          QStringLiteral(" został zmieniony przez inny program lub użytkownika, odkąd go "
+                                                         "wczytano. Zapis usunąłby tamte zmiany.")
+                                    : QStringLiteral("Błąd|Brak dostępu do pliku. Plik lub katalog jest niedostępny lub "
+                                                     "zablokowany przez inny program / użytkownika. Sprawdź dostępność "
+                                                     "ścieżki: ") + Q(plan.Path));
+        QVERIFY2(question.startsWith(QStringLiteral("Zdecyduj|Plan nie został zapisany.")), qPrintable(question));
+        QCOMPARE(answer, firstAnswer);
+
+        TTestPlan ours = Plan2009();
+        ours.SelectedDays = Codes({"20090706", "20090707", "20090708", "20090709", "20090710"});
+        ours.Checksum = 42;
+        if (atThePlan == QLatin1String("ours")) QCOMPARE(TTestPlanFile::LoadFrom(plan.Path), std::optional(ours));
+        if (atThePlan == QLatin1String("theirs")) QVERIFY(ReadBytes(plan.Path) == theirs);
+        if (atThePlan == QLatin1String("original")) QVERIFY(plan.Untouched());
+        if (atThePlan == QLatin1String("nothing")) QVERIFY(!std::filesystem::exists(plan.Path));
+        QCOMPARE(std::filesystem::exists(other), oursAtTheOtherName);
+        if (oursAtTheOtherName) QCOMPARE(TTestPlanFile::LoadFrom(other), std::optional(ours));
+    }
+
+    void aPlanOpenInAnotherProgramIsNotOpenedAgain()
+    {
+        TTestPlanFile plan(Plan2009());
+        TWorkingWithSingleXML first;  // the first program, still editing
+        QVERIFY(first.LoadPlan(plan.Path));
+        Script.Close();
+        Script.NoMore();
+        Run(plan.Path);
+        QCOMPARE(Script.Log, QStringList({QStringLiteral("Błąd|Plan ") + Q(plan.Path) +
+                                          QStringLiteral(" jest już otwarty w innym programie Wakanto. Zamknij go tam i "
+                                                         "spróbuj ponownie.")}));
+        VerifyEndedEarly(plan);
+    }
+
+    void aPathThatIsNotUtf8NamesItsOwnFile()
+    {
+        // "plan-\xff.kwgu" read as UTF-8 would become "plan-\uFFFD.kwgu", another file.
+        TTestPlanFile plan(Plan2009());
+        const std::string raw = plan.Dir.File("plan-\xff.kwgu");
+        const std::string lookalike = plan.Dir.File("plan-\xef\xbf\xbd.kwgu");
+        std::filesystem::rename(plan.Path, raw);
+        WriteBytes(lookalike, "not touched");
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBZapisz->click(); });
+        Script.NoMore();
+        Run(raw);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        QVERIFY(ReadBytes(lookalike) == "not touched");
+        const std::optional<TTestPlan> written = TTestPlanFile::LoadFrom(raw);
+        QVERIFY(written);
+        QCOMPARE(written->Checksum, 42);
     }
 
     void planTheEditorCannotLayOutLeavesTheFileAlone_data()
