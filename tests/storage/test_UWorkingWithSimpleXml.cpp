@@ -88,6 +88,7 @@ TEST(PlanDocument, KnownAnswerPlan)
     Document loaded;
     ASSERT_TRUE(loaded.LoadPlan(path));
     EXPECT_EQ(TTestPlan::Of(loaded), fields);
+    loaded.File.Close();  // lets the plan go for the next document
 
     // The document was written from a plan whose counter was one lower.
     Document written;
@@ -95,8 +96,7 @@ TEST(PlanDocument, KnownAnswerPlan)
     before.Checksum -= 1;
     before.CopyTo(written);
     EXPECT_EQ(written.BuildDocument(), plain);
-    written.PlanData.FileName = path;
-    ASSERT_TRUE(written.SavePlan());
+    ASSERT_TRUE(written.SavePlanAs(path));
     EXPECT_EQ(ReadBytes(path), file);
 
     // The tests' own plan files are written the same way.
