@@ -7,7 +7,9 @@
 #   scripts/screenshot.sh [BUILD] [OUTDIR]
 #
 # BUILD defaults to build (it must hold ui/wakanto and examples/sample.kwgu),
-# OUTDIR to BUILD/screenshots. SAMPLE and SAMPLE_PASSWORD may name another plan.
+# OUTDIR to BUILD/screenshots. SAMPLE and SAMPLE_PASSWORD may name another plan;
+# SCREEN (default 1366x768x24) and SCALE (a Qt scale factor, default 1) the
+# screen it is seen on (a whole number: the clicks are scaled by it).
 set -euo pipefail
 build=${1:-build}
 out=${2:-$build/screenshots}
@@ -23,17 +25,28 @@ done
 
 mkdir -p "$out"
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+# The X server picks a free display itself and writes its number to a pipe;
+# when it cannot start, its own error is shown and the script stops.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1366x768x24}" -nolisten tcp \
+  3>"$work/displayfd" 2>"$work/xvfb.log" &
+xvfb=$!
+number=$(timeout 20 head -n 1 "$work/displayfd" || true)
+if [ -z "$number" ]; then
+  echo "screenshot: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+display=:$number
+export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${SCALE:-1}
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 0 0  # no button drawn as hovered
 
@@ -51,7 +64,7 @@ shot() {
 }
 # Clicks at a point of a window's client area.
 click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
+  xdotool mousemove --window "$1" $(($2 * ${SCALE:-1})) $(($3 * ${SCALE:-1})) click 1
   sleep 0.05
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdint>
@@ -60,6 +61,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };
+
+// A flat speed button that can take the keyboard focus by Tab and then shows
+// the classic dotted focus rectangle inside its edge.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A caption or hint as read aloud and shown in a tooltip: without the "&"
+// that marks the accelerator ("&&" stays one "&") and without padding blanks.
+QString PlainCaption(const QString& caption);
 
 // An owner-drawn grid: every cell is painted by OnDrawCell. Cells are
 // DefaultColWidth x DefaultRowHeight, GridLineWidth apart; no lines are drawn.

@@ -2,10 +2,16 @@
 // What the windows need of the application object: its run state, the hint
 // pause, and one road for every modal show.
 
+#include <QString>
+
 #include <deque>
 #include <functional>
 
 class QDialog;
+
+// The application title: the application's name, and what the taskbar shows
+// for the windows it lists.
+inline const QString ApplicationTitle = QStringLiteral("Wakanto ");
 
 class TApplication {
 public:

@@ -8,8 +8,7 @@
 
 TDialogForm::TDialogForm(const QString& name, const QString& caption, QSize clientSize,
                          const QString& picture, const QRect& messageRect)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -38,9 +37,25 @@ QToolButton* TDialogForm::MakeButton(const QString& name, const QString& caption
     return MakeSpeedButton(this, name, caption, Glyph(glyph), QRect(topLeft, QSize(89, 30)));
 }
 
+void TDialogForm::setVisible(bool visible)
+{
+    if (visible && !isVisible() && ShownBefore) move(LastPosition);
+    if (!visible && isVisible()) {
+        LastPosition = pos();
+        ShownBefore = true;
+    }
+    QDialog::setVisible(visible);
+}
+
 void TDialogForm::keyPressEvent(QKeyEvent* event)
 {
     char key = KeyChar(*event);
+    // Enter on a button that has the focus presses that button.
+    if (auto* button = qobject_cast<QToolButton*>(focusWidget()); button && key == 13) {
+        button->click();
+        event->accept();
+        return;
+    }
     if (key == 13 || key == 27) {
         // The designed handlers own Enter and Esc; QDialog's defaults must not run.
         FormKeyPress(key);

@@ -1,6 +1,6 @@
 #pragma once
 // What the three small dialogs share: a fixed client area on a tool-window
-// border, the grey form with Arial 11, the picture panel along the left edge,
+// border that keeps its place between shows, the grey form with Arial 11, the picture panel along the left edge,
 // the message label `napis1`, and key presses handed to FormKeyPress.
 
 #include <QDialog>
@@ -27,4 +27,14 @@ protected:
     virtual void FormKeyPress(char& Key) = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
+
+public:
+    // A dialog is centred at its first show; later it comes back where it
+    // was when it last closed, also when the user moved it through the
+    // window manager (which Qt does not count as placed by the program).
+    void setVisible(bool visible) override;
+
+private:
+    bool ShownBefore = false;
+    QPoint LastPosition;
 };

@@ -12,6 +12,7 @@
 #include "UWorkingWithSimpleXml.h"
 #include "uCodePage1250.h"
 #include "uDayCodes.h"
+#include "uApplication.h"
 #include "uFormKit.h"
 #include "uInfoForm.h"
 
@@ -71,6 +72,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
 {
     setObjectName(QStringLiteral("fEditSingleCalendar"));
     setWindowTitle(QStringLiteral("Edycja grafiku urlopowego"));
+    setWindowIconText(ApplicationTitle);  // the taskbar shows the application title
     resize(966, 674);  // an outer size of 982 x 712 with the usual frame
     setFont(ArialFont(11));
     SetBackground(this, FormColor);
@@ -313,7 +315,7 @@ void TfEditSingleCalendar::SetMarkingMode(bool on)
 {
     MarkingUnchangeable = on;
     SBNiezmienialne->setIcon(on ? SBAnuluj->icon() : SBZapisz->icon());
-    SBNiezmienialne->setText(on ? MarkingOffCaption : MarkingOnCaption);
+    SetCaption(SBNiezmienialne, on ? MarkingOffCaption : MarkingOnCaption);
     SetBackground(panelCalendar, on ? MarkingColor : CalendarColor);
 }
 

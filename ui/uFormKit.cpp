@@ -72,18 +72,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, con
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& caption,
                              const QIcon& glyph, const QRect& geometry, const QString& hint)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new TSpeedButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
     button->setIcon(glyph);
-    button->setText(caption);
+    SetCaption(button, caption);
     button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
     if (!hint.isEmpty()) {
-        button->setToolTip(hint);
+        button->setToolTip(PlainCaption(hint));
         button->setToolTipDuration(Application.HintHidePause);
     }
     return button;
+}
+
+void SetCaption(QToolButton* button, const QString& caption)
+{
+    button->setText(caption);
+    button->setAccessibleName(PlainCaption(caption));
 }

@@ -33,5 +33,8 @@ QWidget* MakePanel(QWidget* parent, const QString& name, TColor color = 0xFFFFFF
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font);
 
 // A flat speed button with text beside its glyph; "&" marks the accelerator.
+// The hint is shown, and the caption read aloud, without "&" and padding.
 QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& caption,
                              const QIcon& glyph, const QRect& geometry, const QString& hint = {});
+// A new caption for a speed button, read aloud as it shows.
+void SetCaption(QToolButton* button, const QString& caption);

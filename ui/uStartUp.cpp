@@ -9,6 +9,7 @@
 #include "uEditSingleCalendar.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
+#include "uQtTranslations.h"
 #include "uQuestionForm.h"
 #include "uWakantoMain.h"
 
@@ -41,7 +42,8 @@ void FreeForms()
 int RunWakanto(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Wakanto "));
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    InstallQtTranslations(app);
     // The run ends when the main window closes, not when the last window hides.
     app.setQuitOnLastWindowClosed(false);
 

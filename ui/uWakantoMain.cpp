@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,11 @@
 TfWakantoMain* fWakantoMain = nullptr;
 
 TfWakantoMain::TfWakantoMain()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fWakantoMain"));
     setWindowTitle(QStringLiteral("Wakanto"));
+    setWindowIconText(ApplicationTitle);  // where the desktop lists it on the taskbar
     setFixedSize(339, 312);
     setFont(ArialFont(11));
     SetBackground(this, FormColor);
@@ -149,6 +151,7 @@ bool TfWakantoMain::ChoosePlanFile(QString& path)
         loadFile->setDefaultSuffix(QStringLiteral("kwgu"));
         loadFile->setFileMode(QFileDialog::ExistingFile);
         loadFile->setAcceptMode(QFileDialog::AcceptOpen);
+        loadFile->resize(720, 440);  // room for the Polish column heads and long file names
     }
     if (Application.ShowModal(*loadFile) != QDialog::Accepted || loadFile->selectedFiles().isEmpty())
         return false;
@@ -238,6 +241,17 @@ void TfWakantoMain::SavePlanWithRetry()
         else if (choice != 1)
             return;
     }
+}
+
+void TfWakantoMain::keyPressEvent(QKeyEvent* event)
+{
+    // Enter goes on from the comment, as the OK button does.
+    if (KeyChar(*event) == 13 && !OpenEditorOnPaint) {
+        event->accept();
+        SpeedButton2Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfWakantoMain::paintEvent(QPaintEvent* event)

@@ -1,6 +1,8 @@
 // The three small dialogs: captions, keys, masking and their answer flags.
 
+#include <QAccessible>
 #include <QLabel>
+#include <QWindow>
 #include <QLineEdit>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -257,14 +259,86 @@ private slots:
         QVERIFY(!questionForm->isVisible());
     }
 
+    void dialogKeepsItsPlaceAfterFirstShow_data()
+    {
+        QTest::addColumn<bool>("byWindowSystem");
+        QTest::newRow("moved by the program") << false;
+        // As a window manager moves it: the platform window is moved, and Qt
+        // reads the new place back without counting it as placed by the program.
+        QTest::newRow("moved by the user") << true;
+    }
+
     void dialogKeepsItsPlaceAfterFirstShow()
     {
-        Application.ModalAnswers.push_back([](QDialog& form) { form.move(17, 23); });
-        infoForm->Inform(QStringLiteral("a"), QStringLiteral("b"));
-        QPoint seen;
-        Application.ModalAnswers.push_back([&](QDialog& form) { seen = form.pos(); });
-        infoForm->Inform(QStringLiteral("a"), QStringLiteral("b"));
-        QCOMPARE(seen, QPoint(17, 23));
+        QFETCH(bool, byWindowSystem);
+        const QPoint place(17, 23);
+        // Fresh dialogs: one the program has once placed stays placed.
+        TinfoForm info;
+        TquestionForm question;
+        const std::function<void()> show[] = {
+            [&] { info.Inform(QStringLiteral("a"), QStringLiteral("b")); },
+            [&] { question.Ask(QStringLiteral("a"), QStringLiteral("b")); },
+        };
+        for (const auto& showDialog : show) {
+            QPoint centred;
+            Application.ModalAnswers.push_back([&](QDialog& shown) {
+                centred = shown.frameGeometry().topLeft();
+                if (byWindowSystem) {
+                    shown.windowHandle()->setFramePosition(place);
+                    QTRY_COMPARE(shown.frameGeometry().topLeft(), place);
+                } else
+                    shown.move(place);
+            });
+            showDialog();
+            QVERIFY(centred != place);
+            QPoint seen;
+            Application.ModalAnswers.push_back([&](QDialog& shown) { seen = shown.frameGeometry().topLeft(); });
+            showDialog();
+            QCOMPARE(seen, place);
+        }
+    }
+
+    void dialogsAreToolWindowsWithACloseButtonOnly()
+    {
+        for (QWidget* form : std::initializer_list<QWidget*>{infoForm, promptForm, questionForm}) {
+            QCOMPARE(form->windowType(), Qt::Tool);
+            QCOMPARE(form->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+                     Qt::WindowCloseButtonHint);
+        }
+    }
+
+    void tabGoesThroughTheFieldAndTheButtons()
+    {
+        QStringList order;
+        Application.ModalAnswers.push_back([&](QDialog& form) {
+            for (int i = 0; i < 4; ++i) {
+                order << form.focusWidget()->objectName();
+                QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            }
+            // Enter presses the button that has the focus: here "Ok".
+            QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("p"), QString()));
+        QCOMPARE(order, QStringList({"wynik", "SpeedButton1", "SpeedButton2", "wynik"}));
+
+        Application.ModalAnswers.push_back([&](QDialog& form) {
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(form.focusWidget(), promptForm->SpeedButton2);
+            QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(!promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("p"), QStringLiteral("x")));
+    }
+
+    void buttonsReadTheirCaptionWithoutPadding()
+    {
+        const auto name = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+        QCOMPARE(name(infoForm->SpeedButton1), QStringLiteral("OK"));
+        QCOMPARE(name(promptForm->SpeedButton1), QStringLiteral("Ok"));
+        QCOMPARE(name(promptForm->SpeedButton2), QStringLiteral("Anuluj"));
+        QCOMPARE(name(questionForm->SpeedButton1), QStringLiteral("Tak"));
+        QCOMPARE(name(questionForm->SpeedButton2), QStringLiteral("Nie"));
+        // The designed captions themselves stay as they are.
+        QCOMPARE(promptForm->SpeedButton1->text(), QStringLiteral("  &Ok   "));
     }
 };
 

@@ -192,8 +192,9 @@ private slots:
         QCOMPARE(Editor->SBNiezmienialne->text(), QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu"));
         QCOMPARE(Editor->SBNiezmienialne->icon().cacheKey(), Editor->SBZapisz->icon().cacheKey());
         QCOMPARE(ColorOf(Editor->panelCalendar, QPalette::Window), normal);
+        // The designed hint, shown without its stray "&".
         QCOMPARE(Editor->SBNiezmienialne->toolTip(),
-                 QStringLiteral("&Włącz tryb oznaczania dni urlopu, które nie powinny być zmieniane"));
+                 QStringLiteral("Włącz tryb oznaczania dni urlopu, które nie powinny być zmieniane"));
 
         Editor->SBZapisz->click();
         QCOMPARE(Plan->EmployeeData.SelectedDays, TCodes({"20090706"}));

@@ -1,7 +1,11 @@
 // The road of one run on temporary plan files: path, load, password, comment,
 // hand-over to the editing window, and the plan file written at the end.
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -17,6 +21,7 @@
 #include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uChoiceForm.h"
+#include "uQtTranslations.h"
 #include "uStartUp.h"
 #include "uWakantoMain.h"
 
@@ -96,6 +101,12 @@ class MainRoadTest : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // As at start-up: Qt's own dialogs speak Polish.
+        QVERIFY(InstallQtTranslations(*qApp));
+    }
+
     void init()
     {
         Script = {};
@@ -293,8 +304,19 @@ private slots:
         QVERIFY(!plan.Untouched());
     }
 
-    void altOOpensTheEditorFromTheComment()
+    void keysOpenTheEditorFromTheComment_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << int(Qt::AltModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    void keysOpenTheEditorFromTheComment()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         TTestPlan fields = Plan2009();
         fields.Comment = "Komentarz";
         TTestPlanFile plan(fields);
@@ -303,9 +325,52 @@ private slots:
         Script.NoMore();
         Run(plan.Path);
         QVERIFY(QTest::qWaitForWindowActive(fWakantoMain));
-        QTest::keyClick(fWakantoMain, Qt::Key_O, Qt::AltModifier);
+        QWidget* focus = fWakantoMain->focusWidget() ? fWakantoMain->focusWidget() : fWakantoMain;
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(fWakantoMain->IsClosed());
         QCOMPARE(Script.Log.last(), EditorTitle);
+    }
+
+    void openingWindowIsAToolWindowAndTheTaskbarShowsTheTitle()
+    {
+        QCOMPARE(fWakantoMain->windowType(), Qt::Tool);
+        QCOMPARE(fWakantoMain->windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+                 Qt::WindowCloseButtonHint);
+        QCOMPARE(fWakantoMain->windowTitle(), QStringLiteral("Wakanto"));
+        QCOMPARE(fWakantoMain->windowIconText(), QStringLiteral("Wakanto "));
+        QCOMPARE(fEditSingleCalendar->windowTitle(), EditorTitle);
+        QCOMPARE(fEditSingleCalendar->windowIconText(), QStringLiteral("Wakanto "));
+    }
+
+    void openFileDialogSpeaksPolish()
+    {
+        fWakantoMain->Arguments.clear();
+        QMap<QString, QString> texts;
+        Script.Then([&](QDialog& form) {
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                texts[name] = form.findChild<QLabel*>(name)->text();
+            const auto* buttons = form.findChild<QDialogButtonBox*>("buttonBox");
+            texts["open"] = buttons->button(QDialogButtonBox::Open)->text();
+            texts["cancel"] = buttons->button(QDialogButtonBox::Cancel)->text();
+            const QHeaderView* header = form.findChild<QTreeView*>("treeView")->header();
+            for (int column = 0; column < header->count(); ++column) {
+                const QString head = header->model()->headerData(column, Qt::Horizontal).toString();
+                texts[QStringLiteral("column %1").arg(column)] = head;
+                // Every column head fits its column.
+                QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(head) + 8,
+                         qPrintable(head));
+            }
+            form.reject();
+        });
+        Script.NoMore();
+        fWakantoMain->Start();
+        QVERIFY(fWakantoMain->IsClosed());
+        const QMap<QString, QString> polish = {
+            {"lookInLabel", "Szukaj w:"}, {"fileNameLabel", "Nazwa &pliku:"}, {"fileTypeLabel", "Pliki rodzaju:"},
+            {"open", "&Otwórz"}, {"cancel", "Anuluj"}, {"column 0", "Nazwa"}, {"column 1", "Rozmiar"},
+            {"column 2", "Rodzaj"}, {"column 3", "Data modyfikacji"},
+        };
+        QCOMPARE(texts, polish);
     }
 
     void closingTheCommentWindowEndsTheRunUnwritten()
