@@ -5,7 +5,13 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+
+#include <QKeyEvent>
+#include <QStringList>
 
 bool MarkingUnchangeable = false;
 
@@ -30,6 +36,21 @@ const TRangeArray<QString, 1, 12> MonthNames = {{
 }};
 
 namespace {
+
+// For the dates a reader says and a tooltip shows.
+const std::array<QString, 7> WeekdayNames = {
+    QStringLiteral("poniedziałek"), QStringLiteral("wtorek"), QStringLiteral("środa"), QStringLiteral("czwartek"),
+    QStringLiteral("piątek"),       QStringLiteral("sobota"), QStringLiteral("niedziela"),
+};
+const TRangeArray<QString, 1, 12> MonthGenitives = {{
+    QStringLiteral("stycznia"), QStringLiteral("lutego"), QStringLiteral("marca"), QStringLiteral("kwietnia"),
+    QStringLiteral("maja"), QStringLiteral("czerwca"), QStringLiteral("lipca"), QStringLiteral("sierpnia"),
+    QStringLiteral("września"), QStringLiteral("października"), QStringLiteral("listopada"),
+    QStringLiteral("grudnia"),
+}};
+
+// Today's outline, in the red of an overdrawn count.
+constexpr TColor TodayColor = 255;
 
 // Grid geometry: 7 x 7 cells of 40 x 20 pixels, one pixel apart.
 constexpr int GridColumns = 7;
@@ -101,6 +122,7 @@ void TCalendarSelector::ShowMonth(bool readOnly)
 
 void TCalendarSelector::HideMonth()
 {
+    FocusColumn = FocusRow = -1;
     Grid->hide();
     HostPanel->hide();
     FreeDayControls();
@@ -161,6 +183,13 @@ void TCalendarSelector::SyncDayControl(int column, int row)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setObjectName(labelName);
         label->setText(QString::number(cell.Day) + u' ');
+        label->setAccessibleName(DateText(cell.Day));
+    }
+    const QString state = StateText(column, row);
+    const QString tip = state.isEmpty() ? label->accessibleName() : label->accessibleName() + u'\n' + state;
+    if (label->toolTip() != tip) {
+        label->setToolTip(tip);
+        label->setAccessibleDescription(state);
     }
     SetBackgroundIfChanged(label, look.Color);
     SetFontStyles(label, look.Style);
@@ -176,14 +205,31 @@ void TCalendarSelector::SyncDayControl(int column, int row)
         const QSignalBlocker detached(box);
         box->setChecked(cell.Selected);
     } else {
-        box = new TCheckBox(HostPanel);
+        auto* dayBox = new TCheckBox(HostPanel);
+        box = dayBox;
         // Centred vertically, a half going to the even neighbour (6 in a 20-pixel row).
         const int top = int(std::nearbyint((rect.height() - 7) * 0.5));
         box->setGeometry(rect.left() + rect.width() - BoxFromRight, rect.top() + top, BoxSize, BoxSize);
         box->setObjectName(boxName);
         box->setChecked(cell.Selected);
+        // Tab passes the calendar by; the owner leads the keyboard in and the arrows move within.
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->setAccessibleName(label->accessibleName());
+        const int day = cell.Day;
+        dayBox->OnKey = [this, day](const QKeyEvent& event) { return OnDayKey && OnDayKey(*this, day, event); };
+        dayBox->OnFocusChange = [this, dayBox, column, row, day] {
+            const bool focused = dayBox->hasFocus();
+            FocusColumn = focused ? column : -1;
+            FocusRow = focused ? row : -1;
+            Grid->UpdateCell(column, row);
+            if (focused && OnDayFocus) OnDayFocus(*this, day);
+        };
         // Attached after the state is set, so that making a box never counts as a click.
         connect(box, &QCheckBox::toggled, this, [this, box] { DayCheckClick(box); });
+    }
+    if (box->toolTip() != tip) {
+        box->setToolTip(tip);
+        box->setAccessibleDescription(state);
     }
     box->show();
 }
@@ -192,6 +238,15 @@ void TCalendarSelector::DrawDayCell(int ACol, int ARow, const QRect& Rect, QPain
 {
     if (ARow != 0) {
         Canvas.fillRect(Rect, ToQColor(LookOf(ACol, ARow).Color));
+        // Around the day's label and box, in the cell's free margin.
+        if (Today != 0 && Cells[ACol][ARow].Day == Today) {
+            Canvas.setPen(ToQColor(TodayColor));
+            Canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
+        }
+        if (ACol == FocusColumn && ARow == FocusRow) {
+            Canvas.setPen(QPen(Grid->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+            Canvas.drawRect(Rect.adjusted(1, 1, -2, -2));
+        }
         return;
     }
     QFont font = Grid->font();
@@ -210,7 +265,11 @@ void TCalendarSelector::DayLabelClick(TStaticText* Sender)
 {
     QString boxName = Sender->objectName();
     boxName[0] = u'c';
-    if (auto* box = qobject_cast<QCheckBox*>(FindComponent(HostPanel, boxName))) box->toggle();
+    if (auto* box = qobject_cast<TCheckBox*>(FindComponent(HostPanel, boxName))) {
+        box->ClickModifiers = Sender->ClickModifiers;
+        box->toggle();
+        box->ClickModifiers = {};
+    }
 }
 
 void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
@@ -221,6 +280,11 @@ void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
     const bool ticked = Sender->isChecked();
     // In a read-only month the box's new state is undone: keep the old one.
     const bool value = ReadOnly ? !ticked : ticked;
+    if (!MarkingUnchangeable && !ReadOnly && OnDayClick) {
+        const auto* box = qobject_cast<TCheckBox*>(Sender);
+        const bool shift = box && box->ClickModifiers.testFlag(Qt::ShiftModifier);
+        if (OnDayClick(*this, Cells[column][row].Day, ticked, shift)) return;
+    }
     if (MarkingUnchangeable) {
         InvertUnchangeable(column, row);
     } else {
@@ -237,6 +301,71 @@ void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
 }
 
 void TCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
+
+QString TCalendarSelector::DateText(int day) const
+{
+    const std::chrono::year_month_day date{std::chrono::year(Year), std::chrono::month(unsigned(Month)),
+                                           std::chrono::day(unsigned(day))};
+    const unsigned weekday = std::chrono::weekday(std::chrono::sys_days(date)).iso_encoding();  // 1 = Monday
+    return WeekdayNames[weekday - 1] + QStringLiteral(", ") + QString::number(day) + u' ' + MonthGenitives[Month] +
+           u' ' + QString::number(Year);
+}
+
+QString TCalendarSelector::StateText(int column, int row) const
+{
+    const TDayState& cell = Cells[column][row];
+    QStringList parts;
+    if (!cell.Selectable)
+        parts << QStringLiteral("dzień wolny");
+    else {
+        if (cell.Selected) parts << QStringLiteral("dzień urlopu");
+        if (cell.Unchangeable) parts << QStringLiteral("dzień niezmienialny");
+    }
+    if (cell.Day == Today) parts << QStringLiteral("dzisiaj");
+    return parts.join(QStringLiteral(", "));
+}
+
+bool TCalendarSelector::CellOfDay(int day, int& column, int& row) const
+{
+    for (column = 0; column < GridColumns; ++column)
+        for (row = 1; row < GridRows; ++row)
+            if (Cells[column][row].Day == day && day != 0) return true;
+    return false;
+}
+
+QCheckBox* TCalendarSelector::DayBox(int day) const
+{
+    int column = 0;
+    int row = 0;
+    if (!HostPanel || !CellOfDay(day, column, row)) return nullptr;
+    return qobject_cast<QCheckBox*>(FindComponent(HostPanel, DayControlName(u'c', column, row)));
+}
+
+bool TCalendarSelector::IsSelectable(int day) const
+{
+    int column = 0;
+    int row = 0;
+    return CellOfDay(day, column, row) && Cells[column][row].Selectable;
+}
+
+bool TCalendarSelector::IsWorkingDay(int day) const
+{
+    int column = 0;
+    int row = 0;
+    return CellOfDay(day, column, row) && Cells[column][row].Selectable && column < 5;
+}
+
+bool TCalendarSelector::SetDaySelected(int day, bool selected)
+{
+    int column = 0;
+    int row = 0;
+    if (!CellOfDay(day, column, row) || !Cells[column][row].Selectable || Cells[column][row].Selected == selected)
+        return false;
+    SetSelected(column, row, selected);
+    SyncDayControl(column, row);
+    Grid->UpdateCell(column, row);
+    return true;
+}
 
 // ---------------------------------------------------------------- year
 
@@ -290,6 +419,14 @@ TYearCalendarSelector::TYearCalendarSelector(QWidget* Host) : HostPanel(Host)
 
         Months[m] = std::make_unique<TCalendarSelector>(panel);
         static_cast<TCalendarSettings&>(*Months[m]) = *this;
+        TCalendarSelector& month = *Months[m];
+        month.OnDayClick = [this](TCalendarSelector& in, int day, bool ticked, bool shift) {
+            return DayClick(in, day, ticked, shift);
+        };
+        month.OnDayKey = [this](TCalendarSelector& in, int day, const QKeyEvent& event) {
+            return DayKey(in, day, event);
+        };
+        month.OnDayFocus = [this](TCalendarSelector& in, int day) { Current = QDate(in.Year, in.Month, day); };
     }
 }
 
@@ -305,7 +442,10 @@ TYearCalendarSelector::~TYearCalendarSelector()
 void TYearCalendarSelector::ShowYear(bool readOnly)
 {
     HostPanel->show();
+    const QDate today = CurrentDate();
+    Anchor = Current = QDate();
     for (int m = 1; m <= 12; ++m) {
+        Months[m]->Today = today.year() == Months[m]->Year && today.month() == m ? today.day() : 0;
         Months[m]->OnDayChange = OnDayChange;
         Months[m]->ShowMonth(readOnly);
     }
@@ -330,3 +470,72 @@ TYearDayStates TYearCalendarSelector::GetYearData() const
 }
 
 void TYearCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
+
+QCheckBox* TYearCalendarSelector::BoxOf(const QDate& date) const
+{
+    if (!date.isValid() || date.year() != Months[date.month()]->Year) return nullptr;
+    return Months[date.month()]->DayBox(date.day());
+}
+
+QCheckBox* TYearCalendarSelector::EntryBox() const
+{
+    if (QCheckBox* box = BoxOf(Current)) return box;
+    if (QCheckBox* box = BoxOf(CurrentDate())) return box;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            if (QCheckBox* box = Months[m]->DayBox(d)) return box;
+    return nullptr;
+}
+
+bool TYearCalendarSelector::DayClick(TCalendarSelector& month, int day, bool ticked, bool shift)
+{
+    const QDate clicked(month.Year, month.Month, day);
+    const QDate anchor = Anchor;
+    Anchor = clicked;
+    if (!shift || !anchor.isValid() || anchor == clicked) return false;
+    // Every changeable working day from the day last clicked to this one,
+    // and this one whatever it is, takes this one's new state.
+    int change = 0;
+    const QDate first = std::min(anchor, clicked);
+    const QDate last = std::max(anchor, clicked);
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        TCalendarSelector& in = *Months[date.month()];
+        if (date != clicked && !in.IsWorkingDay(date.day())) continue;
+        if (in.SetDaySelected(date.day(), ticked)) change += ticked ? 1 : -1;
+    }
+    if (change == 0) return true;
+    if (OnDaysChange)
+        OnDaysChange(change);
+    else
+        for (int i = 0; i < std::abs(change); ++i) OnDayChange(change > 0);
+    return true;
+}
+
+bool TYearCalendarSelector::DayKey(TCalendarSelector& month, int day, const QKeyEvent& event)
+{
+    if (event.modifiers() & ~Qt::KeypadModifier) return false;
+    const QDate from(month.Year, month.Month, day);
+    int step = 0;
+    QDate target;
+    switch (event.key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = -7; break;
+    case Qt::Key_Down: step = 7; break;
+    case Qt::Key_Home: target = QDate(from.year(), from.month(), 1); step = 1; break;
+    case Qt::Key_End: target = QDate(from.year(), from.month(), from.daysInMonth()); step = -1; break;
+    default: return false;
+    }
+    if (!target.isValid()) target = from.addDays(step);
+    // Free days have no box: go on in the same direction, within the year
+    // (and within the month for Home and End).
+    const bool withinMonth = event.key() == Qt::Key_Home || event.key() == Qt::Key_End;
+    for (; target.isValid() && target.year() == from.year(); target = target.addDays(step)) {
+        if (withinMonth && target.month() != from.month()) break;
+        if (QCheckBox* box = BoxOf(target)) {
+            box->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;  // also at the year's edge: the focus stays
+}

@@ -7,6 +7,7 @@
 #include "UTDayGridModel.h"
 #include "uToolkit.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QCheckBox;
+class QKeyEvent;
 class QFrame;
 
 // Told of every tick and untick with the day's new state.
@@ -84,7 +86,35 @@ public:
     // Name of the day label ('l') or day box ('c') of a cell, e.g. l2332009.
     QString DayControlName(QChar kind, int column, int row) const;
 
+    // Added around the designed control: keyboard, reader and today.
+    // Day of the month outlined as today, 0 for none; read by ShowMonth.
+    int Today = 0;
+    // Told of every click on a day box outside the marking mode of an
+    // editable month, before anything changes, with the day's new state and
+    // whether Shift was held; true when it took the change over.
+    std::function<bool(TCalendarSelector& month, int day, bool ticked, bool shift)> OnDayClick;
+    // Offered every key pressed on a day box; true when it took the key.
+    std::function<bool(TCalendarSelector& month, int day, const QKeyEvent& event)> OnDayKey;
+    // Told when a day box gains the focus.
+    std::function<void(TCalendarSelector& month, int day)> OnDayFocus;
+
+    // The full Polish date of a day of this month: "poniedziałek, 5 lipca 2027".
+    QString DateText(int day) const;
+    // The day's box while the month is shown, or nullptr (a free day, none such).
+    QCheckBox* DayBox(int day) const;
+    // Chooses or unchooses a day as its box would, without telling the owner;
+    // true when the day changed.
+    bool SetDaySelected(int day, bool selected);
+    bool IsWorkingDay(int day) const;
+    bool IsSelectable(int day) const;
+
 private:
+    bool CellOfDay(int day, int& column, int& row) const;
+    // What a reader says after the date: chosen, unchangeable, free, today.
+    QString StateText(int column, int row) const;
+    int FocusColumn = -1;
+    int FocusRow = -1;
+
     struct TCellLook {
         TColor Color;
         TFontStyles Style;
@@ -127,4 +157,21 @@ public:
     void SetYearData(std::int32_t year, TYearDayStates days);
     TYearDayStates GetYearData() const;
     void DefaultDayChange(bool Ticked);
+
+    // Added around the designed control.
+    // Told once of a Shift range with the days ticked less those unticked;
+    // every day of the range is then as the clicked one.
+    std::function<void(int Change)> OnDaysChange;
+    // Where the calendar's day is taken from (tests give their own).
+    QDate (*CurrentDate)() = &QDate::currentDate;
+    // The day box the keyboard enters the calendar at: the day that last had
+    // the focus, else today, else the first day that has a box.
+    QCheckBox* EntryBox() const;
+
+private:
+    bool DayClick(TCalendarSelector& month, int day, bool ticked, bool shift);
+    bool DayKey(TCalendarSelector& month, int day, const QKeyEvent& event);
+    QCheckBox* BoxOf(const QDate& date) const;
+    QDate Anchor;   // the day last clicked
+    QDate Current;  // the day that last had the focus
 };

@@ -68,7 +68,10 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
 void TStaticText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    ClickModifiers = event->modifiers();
+    emit clicked();
+    ClickModifiers = {};
 }
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {}
@@ -81,7 +84,7 @@ void TCheckBox::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     const QPalette& colours = palette();
     const QRect box = rect();
-    painter.fillRect(box, colours.color(QPalette::Dark));
+    painter.fillRect(box, colours.color(hasFocus() ? QPalette::WindowText : QPalette::Dark));
     const bool sunken = isDown() || !isEnabled();
     painter.fillRect(box.adjusted(1, 1, -1, -1), colours.color(sunken ? QPalette::Button : QPalette::Base));
     if (!isChecked()) return;
@@ -94,6 +97,41 @@ void TCheckBox::paintEvent(QPaintEvent* /*event*/)
 bool TCheckBox::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
+}
+
+void TCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKey && OnKey(*event)) {
+        event->accept();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+void TCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    ClickModifiers = event->modifiers();
+    QCheckBox::keyReleaseEvent(event);
+    ClickModifiers = {};
+}
+
+void TCheckBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    ClickModifiers = event->modifiers();
+    QCheckBox::mouseReleaseEvent(event);
+    ClickModifiers = {};
+}
+
+void TCheckBox::focusInEvent(QFocusEvent* event)
+{
+    QCheckBox::focusInEvent(event);
+    if (OnFocusChange) OnFocusChange();
+}
+
+void TCheckBox::focusOutEvent(QFocusEvent* event)
+{
+    QCheckBox::focusOutEvent(event);
+    if (OnFocusChange) OnFocusChange();
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)

@@ -43,6 +43,9 @@ class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent = nullptr);
 
+    // The modifiers held by the click, while its handlers run.
+    Qt::KeyboardModifiers ClickModifiers;
+
 signals:
     void clicked();
 
@@ -51,15 +54,29 @@ protected:
 };
 
 // A check box without a caption, drawn as the classic flat box filling the
-// whole widget (13 x 13), that reacts to a click anywhere on it.
+// whole widget (13 x 13), that reacts to a click anywhere on it. Its frame
+// darkens while it has the focus.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit TCheckBox(QWidget* parent = nullptr);
 
+    // The modifiers held by the click or the Space press that changes the
+    // box, while its handlers run; none for a change made by code.
+    Qt::KeyboardModifiers ClickModifiers;
+    // Offered every key press first; true when it took the key.
+    std::function<bool(const QKeyEvent& event)> OnKey;
+    // Told when the box gains or loses the focus.
+    std::function<void()> OnFocusChange;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A flat speed button that can take the keyboard focus by Tab and then shows

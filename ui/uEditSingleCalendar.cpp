@@ -1,6 +1,9 @@
 #include "uEditSingleCalendar.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -122,6 +125,10 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     panelCalendar->setGeometry(-5, 3, 1185, 529);
     ScrollBox1->setWidget(scrolled);
     SetBackground(ScrollBox1->viewport(), CalendarColor);
+    // The day that takes the focus is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && panelCalendar->isAncestorOf(now)) ScrollBox1->ensureWidgetVisible(now, 8, 8);
+    });
     auto* panel3Layout = new QVBoxLayout(Panel3);
     panel3Layout->setContentsMargins(5, 5, 5, 5);
     panel3Layout->addWidget(ScrollBox1);
@@ -174,6 +181,7 @@ void TfEditSingleCalendar::FormCreate()
     YearCalendar = std::make_unique<TYearCalendarSelector>(panelCalendar);
     YearCalendar->SetYearData(2009, TYearDayStates{});
     YearCalendar->OnDayChange = [this](bool Ticked) { CalendarDayChanged(Ticked); };
+    YearCalendar->OnDaysChange = [this](int Change) { CalendarDaysChanged(Change); };
 }
 
 void TfEditSingleCalendar::FormDestroy()
@@ -217,7 +225,13 @@ void TfEditSingleCalendar::FormShow()
     labelThisYear->setText(QString::number(employee.ThisYearDays));
     DaysLeft = Wrapped(std::int64_t(employee.LastYearDays) + employee.ThisYearDays);
     labelSummary->setText(QString::number(DaysLeft));
-    for (QLabel* label : {labelLastYear, labelThisYear, labelSummary}) label->adjustSize();
+    // Each figure is read with its caption: "Urlop należny: 20".
+    const std::pair<QLabel*, QLabel*> figures[] = {
+        {labelThisYear, Label2}, {labelLastYear, Label3}, {labelSummary, Label5}};
+    for (const auto& [figure, caption] : figures) {
+        figure->adjustSize();
+        figure->setAccessibleName(caption->text() + u' ' + figure->text());
+    }
 
     const bool listsRead =
         MarkDays(plan.PlanData.FreeDays, QStringLiteral("dni wolnych (FREEDAYS)"), days,
@@ -239,6 +253,8 @@ void TfEditSingleCalendar::FormShow()
     YearCalendar->SetYearData(plan.PlanData.IdYear, days);
     try {
         YearCalendar->ShowYear(false);
+        // The keyboard starts in the calendar, where Space ticks the day it shows.
+        if (QCheckBox* box = YearCalendar->EntryBox()) box->setFocus(Qt::OtherFocusReason);
     } catch (const EInvalidDate&) {
         YearCalendar->HideYear();
         FailLayout(QStringLiteral("Plan dotyczy roku %1, spoza zakresu 1..9999. "
@@ -261,6 +277,7 @@ void TfEditSingleCalendar::ShowDaysLeft()
 {
     labelLeft->setText(QString::number(DaysLeft));
     labelLeft->adjustSize();
+    labelLeft->setAccessibleName(Label6->text() + u' ' + labelLeft->text());
     QPalette palette = labelLeft->palette();
     palette.setColor(QPalette::WindowText,
                      DaysLeft < 0 ? ToQColor(Red) : labelSummary->palette().color(QPalette::WindowText));
@@ -269,7 +286,12 @@ void TfEditSingleCalendar::ShowDaysLeft()
 
 void TfEditSingleCalendar::CalendarDayChanged(bool Ticked)
 {
-    DaysLeft = Wrapped(std::int64_t(DaysLeft) + (Ticked ? -1 : 1));
+    CalendarDaysChanged(Ticked ? 1 : -1);
+}
+
+void TfEditSingleCalendar::CalendarDaysChanged(int Change)
+{
+    DaysLeft = Wrapped(std::int64_t(DaysLeft) - Change);
     ShowDaysLeft();
 }
 
@@ -321,8 +343,53 @@ void TfEditSingleCalendar::SetMarkingMode(bool on)
 
 void TfEditSingleCalendar::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) FormShow();  // not when restored from the task bar
+    if (!event->spontaneous()) {  // not when restored from the task bar
+        if (!Placed) FitToScreen();
+        FormShow();
+    }
     QDialog::showEvent(event);
+}
+
+QSize TfEditSingleCalendar::OpeningSize(const QSize& available, const QSize& frame)
+{
+    // The designed outer size is 982 x 712; the whole year needs the
+    // calendar's 1180 x 532 inside Panel3's border of 5, under the two top
+    // strips (38 + 33) and over the bottom one (36).
+    const QSize designed(966, 674);
+    const QSize wholeYear(1180 + 2 * 5, 38 + 33 + 532 + 2 * 5 + 36);
+    return designed.expandedTo(wholeYear).boundedTo(available - frame);
+}
+
+void TfEditSingleCalendar::FitToScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Before the first show the frame is not known yet: take a usual one.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty()) frame = QSize(16, 38);
+    const QRect available = screen->availableGeometry();
+    resize(OpeningSize(available.size(), frame));
+    // Centred on the screen, as designed.
+    move(available.center() - QRect(QPoint(), size() + frame).center());
+    Placed = true;
+}
+
+bool TfEditSingleCalendar::focusNextPrevChild(bool next)
+{
+    QWidget* const stops[] = {YearCalendar->EntryBox(), SBNiezmienialne, SBZapisz, SBAnuluj};
+    constexpr int count = 4;
+    QWidget* focus = focusWidget();
+    int at = 0;  // a day box or anything else counts as the calendar
+    for (int i = 1; i < count; ++i)
+        if (stops[i] == focus) at = i;
+    for (int i = 1; i <= count; ++i) {
+        QWidget* stop = stops[(at + (next ? i : count - i)) % count];
+        if (stop && stop->isVisible()) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfEditSingleCalendar::keyPressEvent(QKeyEvent* event)

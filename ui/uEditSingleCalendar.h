@@ -68,13 +68,26 @@ public:
     void SBNiezmienialneClick();
     void CalendarDayChanged(bool Ticked);
 
+    // Added around the designed window.
+    // Shift ranges: the count of days left changes once per range.
+    void CalendarDaysChanged(int Change);
+    // The client size the window opens at on a screen whose available area
+    // is `available` (in Qt's device-independent pixels), with a window frame
+    // of `frame`: at least the designed size, wide and high enough for the
+    // whole year where the screen allows, never larger than the screen.
+    static QSize OpeningSize(const QSize& available, const QSize& frame);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab: the calendar (one stop, at its current day), then the three buttons.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
+    void FitToScreen();
+    bool Placed = false;
     // Applies `mark` to the day of every entry of `list`; false (with
     // `LayoutError` set) at the first entry that is not a number.
     template <typename Mark>
