@@ -1,7 +1,9 @@
 // The schedule editing window on a plan document in memory: the counts, the
 // limit, the marking mode and the day lists written back.
 
+#include <QAccessible>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,6 +48,16 @@ class EditSingleCalendarTest : public QObject {
         Plan->EmployeeData.UnchangeableDays = unchangeable;
         Editor->PlanDocument = Plan.get();
         Editor->show();
+    }
+
+    static QWidget* DayLabel(int month, int day)
+    {
+        TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
+        for (int column = 0; column <= 6; ++column)
+            for (int row = 1; row <= 6; ++row)
+                if (selector.Cells[column][row].Day == day)
+                    return qobject_cast<QWidget*>(FindComponent(selector.HostPanel, selector.DayControlName(u'l', column, row)));
+        return nullptr;
     }
 
     QString Left() const { return Editor->labelLeft->text(); }
@@ -241,6 +253,140 @@ private slots:
         QCOMPARE(ColorOf(Editor->StaticText2, QPalette::Window), ToQColor(65535));
         QCOMPARE(Editor->panelCalendar->geometry(), QRect(-5, 3, 1185, 529));
         QCOMPARE(Editor->labelEmployee->textFormat(), Qt::PlainText);
+    }
+
+    void opensForTheWholeYearWithinTheScreen_data()
+    {
+        // Screens as Qt sees them: the available area in device-independent
+        // pixels (the physical size over the scale factor, less a 30-pixel
+        // panel), with a 16 x 38 frame.
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("1366 x 768 at 100 %") << QSize(1366, 738) << QSize(1190, 674);
+        QTest::newRow("1280 x 1024 at 100 %") << QSize(1280, 994) << QSize(1190, 674);
+        QTest::newRow("1920 x 1080 at 100 %") << QSize(1920, 1050) << QSize(1190, 674);
+        QTest::newRow("1024 x 768 at 100 %") << QSize(1024, 738) << QSize(1008, 674);
+        QTest::newRow("1280 x 1024 at 150 %") << QSize(853, 653) << QSize(837, 615);
+        QTest::newRow("1920 x 1080 at 150 %") << QSize(1280, 690) << QSize(1190, 652);
+        QTest::newRow("2560 x 1440 at 200 %") << QSize(1280, 690) << QSize(1190, 652);
+        QTest::newRow("1280 x 1024 at 200 %") << QSize(640, 482) << QSize(624, 444);
+    }
+
+    void opensForTheWholeYearWithinTheScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, client);
+        QCOMPARE(TfEditSingleCalendar::OpeningSize(available, QSize(16, 38)), client);
+    }
+
+    void opensOnTheScreenWithItsButtonsReachable()
+    {
+        Show({});
+        const QRect screen = Editor->screen()->availableGeometry();
+        QVERIFY2(screen.contains(Editor->frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(Editor->width()).arg(Editor->height())));
+        for (QWidget* button : {static_cast<QWidget*>(Editor->SBZapisz), static_cast<QWidget*>(Editor->SBAnuluj),
+                                static_cast<QWidget*>(Editor->SBNiezmienialne)})
+            QVERIFY(Editor->rect().contains(QRect(button->mapTo(Editor, QPoint()), button->size())));
+    }
+
+    void keyboardMovesByDayAndWeekAndTicks()
+    {
+        Show({});
+        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        // The keyboard starts in the calendar: 2 January, 1 January being free.
+        QCOMPARE(QApplication::focusWidget(), DayBox(1, 2));
+        DayBox(7, 6)->setFocus();
+        const auto keys = [](std::initializer_list<Qt::Key> list) {
+            for (Qt::Key key : list) QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        keys({Qt::Key_Right, Qt::Key_Space});   // 7 July
+        keys({Qt::Key_Down, Qt::Key_Space});    // 14 July
+        keys({Qt::Key_End, Qt::Key_Right, Qt::Key_Space});  // 31 July, then 1 August
+        keys({Qt::Key_Up, Qt::Key_Home, Qt::Key_Left, Qt::Key_Space});  // 25 July, 1 July, 30 June
+        keys({Qt::Key_Space});  // unticks 30 June again
+        QCOMPARE(QApplication::focusWidget(), DayBox(6, 30));
+        // Past a free day: from 14 April left to 10 April (13 April is free, the weekend has boxes).
+        DayBox(4, 14)->setFocus();
+        keys({Qt::Key_Left});
+        QCOMPARE(QApplication::focusWidget(), DayBox(4, 12));
+        QCOMPARE(Left(), QStringLiteral("23"));
+        // Tab leaves the calendar for the buttons and comes back to the same day.
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringList({"SBNiezmienialne", "SBZapisz", "SBAnuluj", DayBox(4, 12)->objectName()}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Editor->SBAnuluj);
+        Editor->SBZapisz->click();
+        QCOMPARE(Plan->EmployeeData.SelectedDays, TCodes({"20090707", "20090714", "20090801"}));
+    }
+
+    void shiftTicksARangeOfWorkingDays()
+    {
+        Show({});
+        int reports = 0;
+        const auto report = Editor->YearCalendar->OnDaysChange;
+        Editor->YearCalendar->OnDaysChange = [&](int change) {
+            ++reports;
+            report(change);
+        };
+        DayBox(3, 9)->click();  // Monday 9 March
+        QTest::mouseClick(DayBox(3, 20), Qt::LeftButton, Qt::ShiftModifier);  // to Friday 20 March
+        QCOMPARE(Left(), QStringLiteral("16"));
+        QCOMPARE(reports, 1);
+        // Back from 20 March to 13 March, unticking: the anchor is the day last clicked.
+        QTest::mouseClick(DayBox(3, 13), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(Left(), QStringLiteral("22"));
+        // Over the Easter Monday (free) and a weekend, by keyboard.
+        DayBox(4, 9)->click();
+        DayBox(4, 15)->setFocus();
+        QTest::keyClick(DayBox(4, 15), Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(Left(), QStringLiteral("18"));
+        Editor->SBZapisz->click();
+        QCOMPARE(Plan->EmployeeData.SelectedDays,
+                 TCodes({"20090309", "20090310", "20090311", "20090312", "20090409", "20090410", "20090414",
+                         "20090415"}));
+    }
+
+    void daysReadTheirDateAndState()
+    {
+        Plan = std::make_unique<TWorkingWithSingleXML>();
+        Plan->PlanData.IdYear = 2028;
+        Plan->PlanData.FreeDays = {"20281225"};
+        Plan->EmployeeData.ThisYearDays = 20;
+        Plan->EmployeeData.SelectedDays = {"20280706"};
+        Plan->EmployeeData.UnchangeableDays = {"20280706"};
+        Editor->YearCalendar->CurrentDate = [] { return QDate(2028, 2, 29); };
+        Editor->PlanDocument = Plan.get();
+        Editor->show();
+        const auto read = [](QWidget* widget) {
+            QAccessibleInterface* day = QAccessible::queryAccessibleInterface(widget);
+            return day->text(QAccessible::Name) + '|' + day->text(QAccessible::Description) + '|' +
+                   widget->toolTip();
+        };
+        // A day with no state to tell: Qt gives the tooltip, the date alone, as its description.
+        QCOMPARE(read(DayBox(7, 5)), QStringLiteral("środa, 5 lipca 2028|środa, 5 lipca 2028|środa, 5 lipca 2028"));
+        QCOMPARE(read(DayBox(7, 6)), QStringLiteral("czwartek, 6 lipca 2028|dzień urlopu, dzień niezmienialny|"
+                                                    "czwartek, 6 lipca 2028\ndzień urlopu, dzień niezmienialny"));
+        QVERIFY(QAccessible::queryAccessibleInterface(DayBox(7, 6))->state().checked);
+        QCOMPARE(read(DayBox(2, 29)), QStringLiteral("wtorek, 29 lutego 2028|dzisiaj|wtorek, 29 lutego 2028\ndzisiaj"));
+        QCOMPARE(DayBox(12, 25), nullptr);
+        QCOMPARE(read(DayLabel(12, 25)),
+                 QStringLiteral("poniedziałek, 25 grudnia 2028|dzień wolny|poniedziałek, 25 grudnia 2028\ndzień wolny"));
+        QCOMPARE(Editor->YearCalendar->Months[2]->Today, 29);
+        QCOMPARE(Editor->YearCalendar->Months[3]->Today, 0);
+        // The figures carry their captions.
+        QCOMPARE(QAccessible::queryAccessibleInterface(Editor->labelLeft)->text(QAccessible::Name),
+                 QStringLiteral("Pozostało: 19"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Editor->labelThisYear)->text(QAccessible::Name),
+                 QStringLiteral("Urlop należny: 20"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Editor->SBZapisz)->text(QAccessible::Name),
+                 QStringLiteral("Zapisz zmiany"));
+        Editor->SBNiezmienialne->click();
+        QCOMPARE(QAccessible::queryAccessibleInterface(Editor->SBNiezmienialne)->text(QAccessible::Name),
+                 QStringLiteral("Wyłącz tryb oznaczania niezmienialnych dni urlopu"));
     }
 
     void alternativeKeysClickTheButtons()
