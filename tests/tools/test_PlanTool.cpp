@@ -194,6 +194,7 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         {"new", {"year", "employee-id", "name", "surname", "days-due", "days-carried", "free", "polish-holidays",
                  "free-weekends", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
         {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "comment", "no-limit-check"}},
+        {"report", {"out", "max-away", "force"}},
         {"show", {"json"}},
         {"check", {}},
         {"decode", {"raw"}},
