@@ -70,7 +70,10 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
     TProblems problems;
-    if (document) CheckNumbers(*document, problems);
+    if (document) {
+        CheckNumbers(*document, problems);
+        for (std::string& problem : CheckTags(*document)) problems.push_back(std::move(problem));
+    }
     if (p.IdYear < TPlanDates::MinYear || p.IdYear > TPlanDates::MaxYear)
         problems.push_back("the plan's year " + std::to_string(p.IdYear) + " is outside 1..9999");
 
@@ -95,5 +98,21 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
         problems.push_back(std::to_string(chosen) + " days chosen, but only " + std::to_string(due) + " due (" +
                            std::to_string(e.ThisYearDays) + " this year + " + std::to_string(e.LastYearDays) +
                            " carried over) while the limit check is on");
+    return problems;
+}
+
+std::vector<std::string> TPlanChecker::CheckTags(const std::string& document)
+{
+    TProblems problems;
+    for (const char* name : {"IDYEAR", "IDEMPLOYEE", "NAME", "SURNAME", "PWD", "LASTYEARDAYS", "THISYEARDAYS",
+                             "CHECKSUM", "FREEDAYS", "COMMENT", "CHECKRANGE", "SELECTEDDAYS", "UNCHANGEABLEDAYS"}) {
+        const std::string closing = "</" + std::string(name) + ">";
+        std::size_t count = 0;
+        for (std::size_t at = document.find(closing); at != std::string::npos; at = document.find(closing, at + 1))
+            ++count;
+        if (count > 1)
+            problems.push_back(std::string(name) + " holds its own closing tag " + closing +
+                               ", which a plan cannot carry: the program reads the value only up to it");
+    }
     return problems;
 }

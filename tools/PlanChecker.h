@@ -14,4 +14,8 @@ public:
     // there is one: numbers that do not convert show only there.
     static std::vector<std::string> Check(const TWorkingWithSingleXML& plan,
                                           const std::optional<std::string>& document = std::nullopt);
+
+    // Values the format cannot carry: a value that holds its own closing tag
+    // is read back only up to it.
+    static std::vector<std::string> CheckTags(const std::string& document);
 };

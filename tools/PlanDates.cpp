@@ -42,6 +42,8 @@ year_month_day ParseDate(const std::string& text, int planYear)
     const year_month_day date{year{y}, month{static_cast<unsigned>(std::stoi(parts[m]))},
                               day{static_cast<unsigned>(std::stoi(parts[m + 1]))}};
     if (y < TPlanDates::MinYear || y > TPlanDates::MaxYear || !date.ok()) throw bad("no such day");
+    // A plan covers one year: a date of another year cannot be in it.
+    if (y != planYear) throw bad("not in the plan's year " + std::to_string(planYear));
     return date;
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <grp.h>
+#include <thread>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include <unistd.h>
 
 #include "TestPlan.h"
+#include "UWorkingWithSimpleXml.h"
 #include "TempDir.h"
 
 namespace {
@@ -415,4 +421,131 @@ TEST(PlanToolBinary, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     EXPECT_TRUE(after.c_lflag & ECHO);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PlanToolBinary, WhatAHostileSharedFolderHoldsIsRefusedAndTouchesNoFile)
+{
+    TempDir dir;
+    const std::string plan = dir.File("plan.kwgu");
+    TTestPlan{}.WriteTo(plan);
+    const std::string planBytes = ReadBytes(plan);
+    const std::string fifo = dir.File("fifo.kwgu");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.File("huge.kwgu");
+    WriteBytes(huge, "");
+    std::filesystem::resize_file(huge, 65 * 1024 * 1024);  // sparse
+    TTestPlan tagInName;
+    tagInName.Name = "Jan</NAME>";
+    const std::string holder = dir.File("holder.kwgu");
+    TTestPlan::WriteDocument(holder, tagInName.Document());
+    const std::string fresh = dir.File("new.kwgu");
+    const std::string tagMessage =
+        "NAME holds its own closing tag </NAME>, which a plan cannot carry: the program reads the value only up to it";
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string err;
+        std::string out;
+    } cases[] = {
+        {"a named pipe", {"show", fifo}, "", 1, "cannot read " + fifo + ": not a regular file", ""},
+        {"over the size limit", {"show", huge}, "", 1,
+         "cannot read " + huge + ": larger than 64 MiB, too large for a plan", ""},
+        {"a range of 9999 years",
+         {"new", fresh, "--year=2027", "--days-due=1", "--no-limit-check", "--chosen=0001-01-01..9999-12-31",
+          "--password-stdin"},
+         "x\n", 2, "bad date \"0001-01-01\": not in the plan's year 2027", ""},
+        {"a date of another year", {"new", fresh, "--year=2027", "--days-due=1", "--free=2028-01-01", "--password-stdin"},
+         "x\n", 2, "bad date \"2028-01-01\": not in the plan's year 2027", ""},
+        {"a name holding its closing tag", {"new", fresh, "--days-due=1", "--name=Jan</NAME>", "--password-stdin"},
+         "x\n", 1, tagMessage, ""},
+        {"encoding such a name", {"encode", fresh, "--raw"}, tagInName.Document(), 1,
+         tagMessage + " (give --unchecked to write it anyway)", ""},
+        {"checking such a plan", {"check", holder}, "", 1, "", holder + ": " + tagMessage + "\n"},
+    };
+    for (const auto& c : cases) {
+        const TResult r = RunTool(c.args, c.input);
+        EXPECT_EQ(r.Status, c.status) << c.what;
+        EXPECT_EQ(r.Err, c.err.empty() ? "" : "wakanto-plan: " + c.err + "\n") << c.what;
+        EXPECT_EQ(r.Out, c.out) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(fresh)) << c.what;
+        EXPECT_EQ(ReadBytes(plan), planBytes) << c.what;
+    }
+
+    // Standard input that cannot be read is an error, never an empty document.
+    const std::string err = dir.File("err.txt");
+    const int status =
+        std::system(("timeout 20 " + Tool + " encode --unchecked --force " + plan + " < " + dir.Path().string() + " 2>" + err).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadBytes(err), "wakanto-plan: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(ReadBytes(plan), planBytes);
+}
+
+TEST(PlanToolBinary, AFileThatKeepsGrowingIsReadOnlyAsFarAsItWasWhenOpened)
+{
+    TempDir dir;
+    const std::string plan = dir.File("growing.kwgu");
+    TTestPlan{}.WriteTo(plan);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = ::open(plan.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        // Up to 48 MiB, below the size limit, in small steps.
+        const std::string block(1 << 16, 'x');
+        while (!stop && fd >= 0 && std::filesystem::file_size(plan) < (48u << 20) &&
+               ::write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const TResult r = RunTool({"show", "--json", plan});
+    stop = true;
+    writer.join();
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"year\": 2027"), std::string::npos);
+}
+
+TEST(PlanToolBinary, APlanOpenInTheProgramIsNotReplaced)
+{
+    TempDir dir;
+    const std::string plan = dir.File("plan.kwgu");
+    TTestPlan{}.WriteTo(plan);
+    const std::string before = ReadBytes(plan);
+    TWorkingWithSingleXML open;  // the program, editing it
+    ASSERT_TRUE(open.LoadPlan(plan));
+    const TResult r = RunTool({"encode", "--force", "--raw", plan}, TTestPlan{}.Document());
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "wakanto-plan: cannot write " + plan + ": the plan is open in wakanto\n");
+    EXPECT_EQ(ReadBytes(plan), before);
+    open.File.Close();  // the program has ended
+    EXPECT_EQ(RunTool({"encode", "--force", "--raw", plan}, TTestPlan{}.Document()).Status, 0);
+}
+
+TEST(PlanToolBinary, ALinkPlantedByAnotherUserIsNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making a link that belongs to another user needs root";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 01777);  // a shared folder
+    const std::string secret = dir.File("root-only");
+    WriteBytes(secret, "root only");
+    ::chmod(secret.c_str(), 0600);
+    const std::string plan = dir.File("plan.kwgu");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(4242, 4242, 4242) == 0 &&
+                             ::setresuid(4242, 4242, 4242) == 0;
+        ::_exit(dropped && ::symlink(secret.c_str(), plan.c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string refused = ": the symbolic link " + plan + " belongs to another user; it is not followed\n";
+    const TResult written = RunTool({"encode", "--force", "--raw", plan}, TTestPlan{}.Document());
+    EXPECT_EQ(written.Status, 1);
+    EXPECT_EQ(written.Err, "wakanto-plan: cannot write " + plan + refused);
+    const TResult shown = RunTool({"show", plan});
+    EXPECT_EQ(shown.Err, "wakanto-plan: cannot read " + plan + refused);
+    EXPECT_EQ(ReadBytes(secret), "root only");
+    EXPECT_TRUE(std::filesystem::is_symlink(plan));
 }

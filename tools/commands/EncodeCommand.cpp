@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "CodePage1250.h"
+#include "PlanChecker.h"
 #include "PlanFile.h"
 #include "ToolError.h"
 
@@ -45,6 +46,10 @@ int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TWorkingWithSingleXML plan;
     if (!args.Has("unchecked") && !plan.ParsePlan(document))
         throw TToolError::Failure("standard input is not a plan document (give --unchecked to write it anyway)");
+    if (!args.Has("unchecked")) {
+        const auto uncarried = TPlanChecker::CheckTags(document);
+        if (!uncarried.empty()) throw TToolError::Failure(uncarried.front() + " (give --unchecked to write it anyway)");
+    }
     TPlanFile::Write(path, document, args.Has("force"));
     return 0;
 }

@@ -187,6 +187,9 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     e.Pwd = Password(args, io);
     // Every save writes the counter one higher: a new plan starts at 0.
     e.Checksum = -1;
-    TPlanFile::Write(path, plan.BuildDocument(), force);
+    const std::string document = plan.BuildDocument();
+    const auto uncarried = TPlanChecker::CheckTags(document);
+    if (!uncarried.empty()) throw TToolError::Failure(uncarried.front());
+    TPlanFile::Write(path, document, force);
     return 0;
 }
