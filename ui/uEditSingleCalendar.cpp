@@ -1,8 +1,14 @@
 #include "uEditSingleCalendar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +23,11 @@
 #include "uDayCodes.h"
 #include "uApplication.h"
 #include "uFormKit.h"
+#include "uCalendarFile.h"
 #include "uInfoForm.h"
+#include "uYearPage.h"
+
+#include <ctime>
 
 TfEditSingleCalendar* fEditSingleCalendar = nullptr;
 
@@ -168,7 +178,95 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     layout->addWidget(Panel3, 1);
     layout->addWidget(Panel4);
 
+    CreatePlanMenu();
     FormCreate();
+}
+
+void TfEditSingleCalendar::CreatePlanMenu()
+{
+    PrintAction = new QAction(QStringLiteral("Drukuj plan…"), this);
+    PrintAction->setObjectName(QStringLiteral("PrintAction"));
+    PrintAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ExportAction = new QAction(QStringLiteral("Eksportuj do kalendarza (.ics)…"), this);
+    ExportAction->setObjectName(QStringLiteral("ExportAction"));
+    ExportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    for (QAction* action : {PrintAction, ExportAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);  // the shortcuts work wherever the focus is
+        ScrollBox1->addAction(action);
+    }
+    ScrollBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(PrintAction, &QAction::triggered, this, &TfEditSingleCalendar::PrintPlan);
+    connect(ExportAction, &QAction::triggered, this, &TfEditSingleCalendar::ExportPlan);
+}
+
+TPlanYear TfEditSingleCalendar::ShownYear() const
+{
+    const TWorkingWithSingleXML& plan = *PlanDocument;
+    const TEmployeeCommonData& employee = plan.EmployeeData;
+    TPlanYear year;
+    year.Year = plan.PlanData.IdYear;
+    year.IdEmployee = FromCp1250(employee.IdEmployee).toStdString();
+    year.Name = FromCp1250(employee.Name).toStdString();
+    year.Surname = FromCp1250(employee.Surname).toStdString();
+    year.DaysDue = employee.ThisYearDays;
+    year.DaysCarried = employee.LastYearDays;
+    year.DaysChosen = year.Available() - DaysLeft;
+    year.Counter = employee.Checksum;
+    const TYearDayStates days = YearCalendar->GetYearData();
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            const TDayState& day = days[m][d];
+            year.Marks[std::size_t(m - 1)][std::size_t(d - 1)] =
+                std::uint8_t((day.Selectable ? 0 : TPlanYear::Free) | (day.Selected ? TPlanYear::Chosen : 0) |
+                             (day.Unchangeable ? TPlanYear::Unchangeable : 0));
+        }
+    return year;
+}
+
+void TfEditSingleCalendar::PrintPlan()
+{
+    if (LayoutFailed || PlanDocument == nullptr) return;
+    const TPlanYear year = ShownYear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);  // the page keeps its own margins
+    printer.setDocName(QStringLiteral("Grafik urlopowy %1").arg(year.Year));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Drukuj plan"));
+    if (Application.ShowModal(dialog) != QDialog::Accepted) return;
+    // The largest A4-shaped rectangle that fits the paper, centred.
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double scale = std::min(paper.width() / TYearPage::EmployeeWidthMm, paper.height() / TYearPage::EmployeeHeightMm);
+    QRectF page(0, 0, TYearPage::EmployeeWidthMm * scale, TYearPage::EmployeeHeightMm * scale);
+    page.moveCenter(QRectF(QPointF(), paper.size()).center());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się wydrukować planu."));
+        return;
+    }
+    TYearPage::DrawEmployeePage(painter, page, year);
+    painter.end();
+}
+
+void TfEditSingleCalendar::ExportPlan()
+{
+    if (LayoutFailed || PlanDocument == nullptr) return;
+    const TPlanYear year = ShownYear();
+    QFileDialog dialog(this, QStringLiteral("Eksportuj do kalendarza"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Kalendarz iCalendar (*.ics)"));
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    const QFileInfo planFile(QString::fromStdString(PlanDocument->PlanData.FileName));
+    dialog.setDirectory(planFile.absolutePath());
+    dialog.selectFile(QStringLiteral("urlop-%1.ics").arg(year.Year));
+    if (Application.ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    TKWTools tools;
+    if (tools.ReplaceFileContent(TCalendarFile::Write({year}, std::time(nullptr)), path.toStdString()) !=
+        TReplaceResult::Replaced)
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path);
 }
 
 TfEditSingleCalendar::~TfEditSingleCalendar()

@@ -11,6 +11,7 @@
 
 #include "UTCalendarSelector.h"
 
+class QAction;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -77,6 +78,14 @@ public:
     // whole year where the screen allows, never larger than the screen.
     static QSize OpeningSize(const QSize& available, const QSize& frame);
 
+    // The calendar's context menu and its shortcuts: the employee's year on
+    // one A4 page through the print dialog, and the chosen days as an
+    // iCalendar file. Both take what the calendar shows, saved or not.
+    QAction* PrintAction = nullptr;
+    QAction* ExportAction = nullptr;
+    void PrintPlan();
+    void ExportPlan();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,6 +93,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void CreatePlanMenu();
+    struct TPlanYear ShownYear() const;
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
     void FitToScreen();

@@ -1,0 +1,160 @@
+// The editing window's print and calendar export: what the calendar shows,
+// saved or not, on one A4 page (printed to a PDF file) and as iCalendar.
+
+#include <QAction>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "UWorkingWithSimpleXml.h"
+#include "UiTestKit.h"
+#include "uStartUp.h"
+
+namespace {
+
+// The output of a program; a null string when it cannot be run.
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+class PlanPrintTest : public QObject {
+    Q_OBJECT
+
+    TDialogScript Script;
+    std::unique_ptr<TWorkingWithSingleXML> Plan;
+    TfEditSingleCalendar* Editor = nullptr;
+    QTemporaryDir Dir;
+
+    // 2027: 26 days due, 4 carried over, 5 to 9 July chosen, 1 and 6 January
+    // free; one more day, 14 July, ticked in the window and not saved.
+    void ShowAndTick()
+    {
+        Plan = std::make_unique<TWorkingWithSingleXML>();
+        Plan->PlanData.IdYear = 2027;
+        Plan->PlanData.FreeDays = {"20270101", "20270106"};
+        Plan->PlanData.FileName = Dir.filePath(QStringLiteral("plan.kwgu")).toStdString();
+        Plan->EmployeeData.Name = "\xA3ucja";  // Łucja in code page 1250
+        Plan->EmployeeData.Surname = "\x8Cwi\xEAtek";  // Świętek
+        Plan->EmployeeData.IdEmployee = "0042";
+        Plan->EmployeeData.ThisYearDays = 26;
+        Plan->EmployeeData.LastYearDays = 4;
+        Plan->EmployeeData.SelectedDays = {"20270705", "20270706", "20270707", "20270708", "20270709"};
+        Editor->PlanDocument = Plan.get();
+        Editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Editor));
+        DayBox(7, 14)->click();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(Dir.isValid());
+        Script = {};
+        CreateForms();
+        Editor = fEditSingleCalendar;
+        MarkingUnchangeable = false;
+    }
+
+    void cleanup()
+    {
+        for (const QString& seen : std::as_const(Script.Log)) QVERIFY2(!seen.startsWith("unexpected"), qPrintable(seen));
+        Application.ModalAnswers.clear();
+        FreeForms();
+        Plan.reset();
+    }
+
+    void calendarMenuOffersPrintAndExport()
+    {
+        QCOMPARE(Editor->ScrollBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(Editor->ScrollBox1->actions(), (QList<QAction*>{Editor->PrintAction, Editor->ExportAction}));
+        QCOMPARE(Editor->PrintAction->text(), QStringLiteral("Drukuj plan…"));
+        QCOMPARE(Editor->PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(Editor->ExportAction->text(), QStringLiteral("Eksportuj do kalendarza (.ics)…"));
+        QCOMPARE(Editor->ExportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    }
+
+    void printsWhatTheCalendarShowsOnOneA4Page()
+    {
+        ShowAndTick();
+        const QString pdf = Dir.filePath(QStringLiteral("plan.pdf"));
+        bool answered = false;
+        Script.Then([&](QDialog& form) {
+            Script.Log << form.windowTitle();
+            QPrinter* printer = static_cast<QPrintDialog&>(form).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            answered = true;
+            form.done(QDialog::Accepted);
+        });
+        Script.NoMore();
+        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QTest::keyClick(Editor, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(answered);
+        QCOMPARE(Script.Log.value(0), QStringLiteral("Drukuj plan"));
+
+        const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+        if (info.isNull()) QSKIP("pdfinfo (poppler-utils) is not available");
+        QVERIFY2(info.contains(QStringLiteral("Pages:           1\n")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size: +595(\\.[0-9]+)? x 84[12](\\.[0-9]+)? pts"))),
+                 qPrintable(info));
+        const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const char* expected :
+             {"Grafik urlopowy na rok 2027", "Łucja Świętek (0042)", "Urlop należny: 26", "Urlop zaległy: 4",
+              "Urlopu do wykorzystania łącznie: 30", "Pozostało: 24", "Styczeń", "Grudzień",
+              "Okresy urlopu: 05.07–09.07, 14.07", "data i podpis pracownika", "data i podpis przełożonego"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        // Nothing was saved into the plan.
+        QCOMPARE(Plan->EmployeeData.SelectedDays.size(), std::size_t(5));
+    }
+
+    void cancelledPrintDialogPrintsNothing()
+    {
+        ShowAndTick();
+        Script.Close();
+        Script.NoMore();
+        Editor->PrintAction->trigger();
+        QCOMPARE(Script.Log, QStringList{QStringLiteral("Drukuj plan")});
+    }
+
+    void exportsTheShownChosenDaysAsICalendar()
+    {
+        ShowAndTick();
+        const QString ics = Dir.filePath(QStringLiteral("urlop.ics"));
+        Script.Then([&](QDialog& form) {
+            auto& dialog = static_cast<QFileDialog&>(form);
+            Script.Log << form.windowTitle() + '|' + dialog.directory().absolutePath() + '|' +
+                              dialog.selectedFiles().value(0);
+            dialog.selectFile(ics);
+            form.done(QDialog::Accepted);
+        });
+        Script.NoMore();
+        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(Script.Log.value(0), QStringLiteral("Eksportuj do kalendarza|") + Dir.path() + '|' +
+                                          Dir.filePath(QStringLiteral("urlop-2027.ics")));
+
+        QFile file(ics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(text.count(QStringLiteral("BEGIN:VEVENT")), 2);
+        for (const char* expected :
+             {"UID:urlop-0042-20270705@wakanto", "DTSTART;VALUE=DATE:20270705", "DTEND;VALUE=DATE:20270710",
+              "UID:urlop-0042-20270714@wakanto", "DTSTART;VALUE=DATE:20270714", "DTEND;VALUE=DATE:20270715",
+              "SUMMARY:Urlop: Łucja Świętek"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+};
+
+QTEST_MAIN(PlanPrintTest)
+#include "tst_planPrint.moc"
