@@ -263,9 +263,15 @@ void TfEditSingleCalendar::ExportPlan()
     dialog.selectFile(QStringLiteral("urlop-%1.ics").arg(year.Year));
     if (Application.ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
+    // The file dialog has asked before an existing file is replaced.
+    const std::string bytes = TCalendarFile::Write({year}, std::time(nullptr));
     TKWTools tools;
-    if (tools.ReplaceFileContent(TCalendarFile::Write({year}, std::time(nullptr)), path.toStdString()) !=
-        TReplaceResult::Replaced)
+    TPlanFileHandle handle;
+    std::string old;
+    TFileResult written = tools.OpenPlan(path.toStdString(), {}, handle, old);
+    if (written) written = tools.ReplacePlan(handle, bytes, TSaveMode::Overwrite);
+    else if (written.Status == TFileStatus::NotFound) written = tools.CreatePlan(path.toStdString(), bytes);
+    if (!written)
         infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path);
 }
 
