@@ -563,6 +563,8 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
     if (inPlace) result = ReplaceInPlace(handle, targetFd, bytes);
     closeOther();
     if (!result) return result;
+    // A safety copy that a killed save of this plan left has served its turn.
+    ::unlink(BackupPath(handle.Device, handle.Inode).c_str());
 
     if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !SameFile(handle, now)) {
         // The plan is now another file: ours, and locked like the old one.

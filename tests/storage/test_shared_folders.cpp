@@ -1,0 +1,340 @@
+// Plans in folders shared by several users, saved for real by children that
+// drop to other users and groups: what a save keeps (owner, group, mode, ACL,
+// extended attributes, hard links), a folder the saver may not write, a plan
+// swapped for a link while it was open, and saves killed at each step.
+// Each case checks the bytes of every file involved afterwards.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestPlan.h"
+#include "UWorkingWithSimpleXml.h"
+#include "uPlanCipher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Owner = 4101;
+constexpr uid_t Colleague = 4102;
+constexpr gid_t Team = 4500;
+
+// Runs `act` in a child as `uid` with primary group `gid` and the extra
+// `groups`; the child's exit status, or -1 when it could not drop.
+int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& act)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(100);
+        ::_exit(act());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Loads the plan, ticks one more day and saves: 0 when saved, else the status + 1.
+int LoadEditSave(const std::string& path, TSaveMode mode = TSaveMode::IfUnchanged)
+{
+    TWorkingWithSingleXML plan;
+    plan.Inform = [](const std::string&, const std::string&) {};
+    if (!plan.LoadPlan(path)) return 90;
+    plan.EmployeeData.SelectedDays.push_back("20270810");
+    const TFileResult saved = plan.SavePlan(mode);
+    return saved ? 0 : static_cast<int>(saved.Status) + 1;
+}
+
+std::string Attribute(const std::string& path, const char* name)
+{
+    std::string value(4096, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    return n < 0 ? std::string("<none>") : value.substr(0, static_cast<std::size_t>(n));
+}
+
+TTestPlan Edited()
+{
+    TTestPlan plan;
+    plan.SelectedDays = {"20270810"};
+    plan.Checksum = 1;
+    return plan;
+}
+
+class SharedFolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+        ::chmod(Dir.Path().c_str(), 0755);
+        Folder = Dir.File("team");
+        fs::create_directory(Folder);
+        State = Dir.File("state");
+        fs::create_directory(State);
+        ::chmod(State.c_str(), 0777);
+        ::setenv("XDG_STATE_HOME", State.c_str(), 1);
+        Plan = Folder + "/plan.kwgu";
+        TTestPlan{}.WriteTo(Plan);
+    }
+    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+
+    void Own(const std::string& path, uid_t uid, gid_t gid, mode_t mode)
+    {
+        ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    // Nothing but `names` in the plan's folder, and no safety copy left.
+    void ExpectOnly(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Folder)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, names);
+        const fs::path backups = fs::path(State) / "wakanto" / "backups";
+        EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups)) << "a safety copy was left";
+    }
+
+    TempDir Dir;
+    std::string Folder, State, Plan;
+};
+
+}  // namespace
+
+TEST_F(SharedFolder, AGroupMemberSavesAColleaguesPlanAndOwnerAndGroupStay)
+{
+    Own(Folder, 0, Team, 02775);
+    Own(Plan, Owner, Team, 0660);
+    ASSERT_EQ(AsUser(Colleague, Colleague, {Team}, [&] { return LoadEditSave(Plan); }), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(Plan.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, Owner);
+    EXPECT_EQ(st.st_gid, Team);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_F(SharedFolder, TheOwnerSavesAndTheAclAndAttributesStay)
+{
+    Own(Folder, Owner, Owner, 0755);
+    Own(Plan, Owner, Owner, 0640);
+    ASSERT_EQ(std::system(("setfacl -m u:" + std::to_string(Colleague) + ":rw " + Plan).c_str()), 0);
+    if (::setxattr(Plan.c_str(), "user.dzial", "kadry", 5, 0) != 0) GTEST_SKIP() << "no user. attributes here";
+    const std::string acl = Attribute(Plan, "system.posix_acl_access");
+    ASSERT_NE(acl, "<none>");
+    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
+    EXPECT_EQ(Attribute(Plan, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(Plan, "user.dzial"), "kadry");
+    struct stat st {};
+    ASSERT_EQ(::stat(Plan.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);  // the group bits show the ACL's mask, as before
+    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_F(SharedFolder, APlanWithASecondHardLinkStaysOneFile)
+{
+    Own(Folder, Owner, Owner, 0755);
+    Own(Plan, Owner, Owner, 0600);
+    const std::string second = Folder + "/kopia.kwgu";
+    ASSERT_EQ(::link(Plan.c_str(), second.c_str()), 0);
+    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
+    EXPECT_EQ(fs::hard_link_count(Plan), 2u);
+    EXPECT_EQ(ReadBytes(second), ReadBytes(Plan));
+    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    ExpectOnly({"kopia.kwgu", "plan.kwgu"});
+}
+
+TEST_F(SharedFolder, AWritablePlanInAFolderTheUserMayNotWriteIsSaved)
+{
+    Own(Folder, 0, 0, 0755);
+    Own(Plan, Owner, Owner, 0600);
+    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
+    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_F(SharedFolder, APlanSwappedForALinkIsNotWrittenThrough)
+{
+    Own(Folder, 0, 0, 01777);
+    const std::string secret = Dir.File("root-only");
+    WriteBytes(secret, "root only");
+    ::chmod(secret.c_str(), 0600);
+    TWorkingWithSingleXML plan;
+    std::vector<std::string> messages;
+    plan.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+    ASSERT_TRUE(plan.LoadPlan(Plan));
+    const std::string before = ReadBytes(Plan);
+    ASSERT_EQ(AsUser(Colleague, Colleague, {}, [&] {
+                  const std::string planted = Folder + "/planted";
+                  return ::symlink(secret.c_str(), planted.c_str()) == 0 &&
+                                 ::rename(planted.c_str(), Plan.c_str()) == 0
+                             ? 0
+                             : 1;
+              }),
+              1);  // the sticky folder keeps root's plan from being renamed over
+    // As the plan's own owner could: the plan moved aside and a link put in its place.
+    ASSERT_EQ(::rename(Plan.c_str(), (Folder + "/aside.kwgu").c_str()), 0);
+    ASSERT_EQ(::symlink(secret.c_str(), Plan.c_str()), 0);
+
+    const TFileResult saved = plan.SavePlan();
+    EXPECT_EQ(saved.Status, TFileStatus::Link);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "W miejscu planu " + Plan +
+                               " jest teraz dowiązanie symboliczne, podłożone przez inny program lub użytkownika. Plan "
+                               "nie zostanie zapisany przez to dowiązanie.");
+    EXPECT_EQ(ReadBytes(secret), "root only");
+    // Overwriting replaces the link itself; its target stays as it was.
+    ASSERT_TRUE(plan.SavePlan(TSaveMode::Overwrite));
+    EXPECT_FALSE(fs::is_symlink(Plan));
+    EXPECT_EQ(ReadBytes(secret), "root only");
+    EXPECT_EQ(ReadBytes(Folder + "/aside.kwgu"), before);
+}
+
+namespace {
+
+// Kills its own process at one step of a save.
+class TToolsKilledAt : public TKWTools {
+public:
+    enum class Step { AfterWrite, AfterSync, AfterLink, InPlaceWrite };
+    TToolsKilledAt(Step step, bool unnamed) : step_(step), unnamed_(unnamed) {}
+
+protected:
+    int OpenUnnamedTempFile(int folderFd) override
+    {
+        if (!unnamed_) return errno = EOPNOTSUPP, -1;
+        return TKWTools::OpenUnnamedTempFile(folderFd);
+    }
+    long WriteBlock(int fd, const char* data, unsigned long size) override
+    {
+        // The first write is the safety copy, the second the plan itself.
+        if (step_ == Step::InPlaceWrite && ++writes_ == 2) {
+            // Half of the new plan over the old one, then the end.
+            TKWTools::WriteBlock(fd, data, size / 2);
+            ::raise(SIGKILL);
+        }
+        return TKWTools::WriteBlock(fd, data, size);
+    }
+    int SyncFile(int fd) override
+    {
+        if (step_ == Step::AfterWrite) ::raise(SIGKILL);
+        return TKWTools::SyncFile(fd);
+    }
+    int LinkTempFile(int fd, int folderFd, const std::string& name) override
+    {
+        if (step_ == Step::AfterSync) ::raise(SIGKILL);
+        return TKWTools::LinkTempFile(fd, folderFd, name);
+    }
+    int RenameFile(int folderFd, const std::string& from, const std::string& to) override
+    {
+        if (step_ == Step::AfterLink) ::raise(SIGKILL);
+        return TKWTools::RenameFile(folderFd, from, to);
+    }
+
+private:
+    Step step_;
+    bool unnamed_;
+    int writes_ = 0;
+};
+
+}  // namespace
+
+TEST(KilledSave, LosesNothingAndItsLeftoverGoesAtTheNextSave)
+{
+    using Step = TToolsKilledAt::Step;
+    const struct {
+        const char* what;
+        Step step;
+        bool unnamed;
+        bool leftover;  // a temporary name stays until the next save
+    } cases[] = {
+        {"after the write", Step::AfterWrite, true, false},
+        {"after the sync", Step::AfterSync, true, false},
+        {"after the link", Step::AfterLink, true, true},
+        {"after the write, named temporary file", Step::AfterWrite, false, true},
+        {"before the rename, named temporary file", Step::AfterLink, false, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string plan = dir.File("plan.kwgu");
+        TTestPlan{}.WriteTo(plan);
+        const std::string before = ReadBytes(plan);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            TWorkingWithSingleXML document;
+            if (!document.LoadPlan(plan)) ::_exit(1);
+            document.EmployeeData.SelectedDays = {"20270810"};
+            document.Tools = std::make_unique<TToolsKilledAt>(c.step, c.unnamed);
+            document.SavePlan();
+            ::_exit(2);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": " << status;
+        EXPECT_EQ(ReadBytes(plan), before) << c.what;
+        EXPECT_EQ(dir.EntryCount(), c.leftover ? 2u : 1u) << c.what;
+
+        TWorkingWithSingleXML next;
+        ASSERT_TRUE(next.LoadPlan(plan)) << c.what;
+        next.EmployeeData.SelectedDays = {"20270810"};
+        ASSERT_TRUE(next.SavePlan()) << c.what;
+        EXPECT_EQ(dir.EntryCount(), 1u) << c.what << ": the leftover was not removed";
+    }
+}
+
+TEST(KilledSave, InTheMiddleOfAnInPlaceWriteTheSafetyCopyIsFoundAgain)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a plan of another member of the group needs root to make";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string state = dir.File("state");
+    fs::create_directory(state);
+    ::chmod(state.c_str(), 0777);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string plan = dir.File("plan.kwgu");
+    TTestPlan{}.WriteTo(plan);
+    ASSERT_EQ(::chown(plan.c_str(), Owner, Team), 0);
+    ASSERT_EQ(::chmod(plan.c_str(), 0660), 0);
+    const std::string before = ReadBytes(plan);
+    // A group member's save writes into the plan itself and is killed half
+    // way: a plan that no longer reads.
+    const int killed = AsUser(Colleague, Colleague, {Team}, [&] {
+        TWorkingWithSingleXML document;
+        document.Inform = [](const std::string&, const std::string&) {};
+        if (!document.LoadPlan(plan)) return 1;
+        document.PlanData.IdYear = 2028;  // the first bytes differ, so half a plan does not read
+        document.Tools = std::make_unique<TToolsKilledAt>(TToolsKilledAt::Step::InPlaceWrite, true);
+        document.SavePlan();
+        return 2;
+    });
+    ::unsetenv("XDG_STATE_HOME");
+    ASSERT_EQ(killed, -1);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    std::vector<std::string> messages;
+    TWorkingWithSingleXML next;
+    next.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+    ASSERT_TRUE(next.LoadPlan(plan));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Poprzedni zapis planu " + plan +
+                               " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
+    ASSERT_TRUE(next.SavePlan());
+    next.File.Close();
+    ::unsetenv("XDG_STATE_HOME");
+    TTestPlan expected;
+    expected.Checksum = 1;
+    EXPECT_EQ(TTestPlanFile::LoadFrom(plan), expected);
+    EXPECT_EQ(ReadBytes(plan).size(), before.size());
+    EXPECT_TRUE(fs::is_empty(fs::path(state) / "wakanto" / "backups"));
+}
