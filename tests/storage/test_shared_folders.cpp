@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -130,7 +131,8 @@ TEST_F(SharedFolder, TheOwnerSavesAndTheAclAndAttributesStay)
 {
     Own(Folder, Owner, Owner, 0755);
     Own(Plan, Owner, Owner, 0640);
-    ASSERT_EQ(std::system(("setfacl -m u:" + std::to_string(Colleague) + ":rw " + Plan).c_str()), 0);
+    if (std::system(("setfacl -m u:" + std::to_string(Colleague) + ":rw " + Plan + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs here (setfacl failed)";
     if (::setxattr(Plan.c_str(), "user.dzial", "kadry", 5, 0) != 0) GTEST_SKIP() << "no user. attributes here";
     const std::string acl = Attribute(Plan, "system.posix_acl_access");
     ASSERT_NE(acl, "<none>");
