@@ -6,7 +6,7 @@ _wakanto_plan()
     local cur prev words cword
     _init_completion || return
 
-    local commands="new show check decode encode"
+    local commands="new new-batch show check decode encode"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -23,6 +23,19 @@ _wakanto_plan()
                     --free | --chosen | --unchangeable | --comment)
                     return ;;  # a value of the user's own
             esac
+            ;;
+        new-batch)
+            options="--out-dir --year --free --polish-holidays --free-weekends --comment --no-limit-check --help"
+            case $prev in
+                --out-dir)
+                    _filedir -d
+                    return ;;
+                --year | --free | --comment) return ;;
+            esac
+            if [[ $cur != -* ]]; then
+                _filedir csv
+                return
+            fi
             ;;
         show) options="--json --help" ;;
         check) options="--help" ;;

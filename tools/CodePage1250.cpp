@@ -4,6 +4,7 @@
 
 #include "ToolError.h"
 #include "uCp1250.h"
+#include "Translate.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ std::string TCodePage1250::FromUtf8(const std::string& utf8, const std::string& 
     if (Utf8ToCp1250(utf8, out, badAt)) return out;
     const std::string character = utf8.substr(badAt, Utf8Length(static_cast<unsigned char>(utf8[badAt])));
     if (IsOneUtf8Character(character))
-        throw TToolError::Failure(what + " holds \"" + character + "\", which code page 1250 cannot hold");
-    throw TToolError::Failure(what + " is not valid UTF-8 (byte " + Hex(static_cast<unsigned char>(utf8[badAt])) +
-                              " at offset " + std::to_string(badAt) + ")");
+        throw TToolError::Failure(Format(_("{1} holds \"{2}\", which code page 1250 cannot hold"), {what, character}));
+    throw TToolError::Failure(Format(_("{1} is not valid UTF-8 (byte {2} at offset {3})"),
+                                     {what, Hex(static_cast<unsigned char>(utf8[badAt])), std::to_string(badAt)}));
 }
 
 std::string TCodePage1250::ToUtf8(const std::string& cp1250, const std::string& what)
@@ -59,8 +60,8 @@ std::string TCodePage1250::ToUtf8(const std::string& cp1250, const std::string& 
     std::string out;
     std::size_t badAt = 0;
     if (Cp1250ToUtf8(cp1250, out, badAt)) return out;
-    throw TToolError::Failure(what + " holds byte " + Hex(static_cast<unsigned char>(cp1250[badAt])) + " at offset " +
-                              std::to_string(badAt) + ", which code page 1250 does not define");
+    throw TToolError::Failure(Format(_("{1} holds byte {2} at offset {3}, which code page 1250 does not define"),
+                                     {what, Hex(static_cast<unsigned char>(cp1250[badAt])), std::to_string(badAt)}));
 }
 
 std::string TCodePage1250::ToUtf8ForDisplay(const std::string& cp1250)

@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include "ToolError.h"
+#include "Translate.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::vector<TCsvRecord> TCsv::Read(const std::string& bytes, char& separator)
                 ++i;
                 for (;;) {
                     if (i >= bytes.size())
-                        throw TToolError::Failure("line " + std::to_string(quoteLine) + ": a quote is never closed");
+                        throw TToolError::Failure(Format(_("line {1}: a quote is never closed"), {std::to_string(quoteLine)}));
                     if (bytes[i] == '"') {
                         if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
                             field += '"';
@@ -59,7 +60,7 @@ std::vector<TCsvRecord> TCsv::Read(const std::string& bytes, char& separator)
                     field += bytes[i++];
                 }
                 if (i < bytes.size() && bytes[i] != separator && bytes[i] != '\r' && bytes[i] != '\n')
-                    throw TToolError::Failure("line " + std::to_string(line) + ": text after a closing quote");
+                    throw TToolError::Failure(Format(_("line {1}: text after a closing quote"), {std::to_string(line)}));
                 continue;
             }
             if (c == separator) {

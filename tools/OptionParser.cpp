@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ToolError.h"
+#include "Translate.h"
 
 std::optional<std::string> TParsedArgs::Value(const std::string& name) const
 {
@@ -22,8 +23,8 @@ std::optional<std::int32_t> TParsedArgs::Number(const std::string& name, std::in
     const auto text = Value(name);
     if (!text) return std::nullopt;
     const auto bad = [&] {
-        return TToolError::Usage("--" + name + " must be a whole number from " + std::to_string(min) + " to " +
-                                 std::to_string(max) + ", not \"" + *text + "\"");
+        return TToolError::Usage(Format(_("--{1} must be a whole number from {2} to {3}, not \"{4}\""),
+                                        {name, std::to_string(min), std::to_string(max), *text}));
     };
     std::size_t i = 0;
     const bool negative = !text->empty() && (*text)[0] == '-';
@@ -59,17 +60,17 @@ TParsedArgs TOptionParser::Parse(const std::vector<std::string>& args, std::vect
             parsed.values_["help"];
             continue;
         }
-        if (arg.rfind("--", 0) != 0) throw TToolError::Usage("unknown option " + arg.substr(0, 2));
+        if (arg.rfind("--", 0) != 0) throw TToolError::Usage(Format(_("unknown option {1}"), {arg.substr(0, 2)}));
 
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
         const auto option = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) { return s.Name == name; });
-        if (option == specs.end()) throw TToolError::Usage("unknown option --" + name);
-        if (!option->Repeatable && parsed.Has(name)) throw TToolError::Usage("option --" + name + " given twice");
+        if (option == specs.end()) throw TToolError::Usage(Format(_("unknown option {1}"), {"--" + name}));
+        if (!option->Repeatable && parsed.Has(name)) throw TToolError::Usage(Format(_("option --{1} given twice"), {name}));
 
         auto& values = parsed.values_[name];
         if (!option->TakesValue) {
-            if (eq != std::string::npos) throw TToolError::Usage("option --" + name + " takes no value");
+            if (eq != std::string::npos) throw TToolError::Usage(Format(_("option --{1} takes no value"), {name}));
             continue;
         }
         if (eq != std::string::npos) {
@@ -77,7 +78,7 @@ TParsedArgs TOptionParser::Parse(const std::vector<std::string>& args, std::vect
         } else if (i + 1 < args.size()) {
             values.push_back(args[++i]);
         } else {
-            throw TToolError::Usage("option --" + name + " needs a value");
+            throw TToolError::Usage(Format(_("option --{1} needs a value"), {name}));
         }
     }
     return parsed;

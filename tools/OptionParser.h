@@ -6,12 +6,24 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+// One option of a command: what the parser takes and what the help says of
+// it, in one place.
 struct TOptionSpec {
+    TOptionSpec(std::string name, bool takesValue, bool repeatable, std::string valueName = {},
+                const char* description = "")
+        : Name(std::move(name)), TakesValue(takesValue), Repeatable(repeatable), ValueName(std::move(valueName)),
+          Description(description)
+    {
+    }
+
     std::string Name;  // without the leading "--"
-    bool TakesValue = false;
-    bool Repeatable = false;
+    bool TakesValue;
+    bool Repeatable;
+    std::string ValueName;    // in the help: --year YEAR ("VALUE" when not given)
+    const char* Description;  // English, marked N_() for the catalogue
 };
 
 class TParsedArgs {

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 
 #include "ToolError.h"
+#include "Translate.h"
 
 const std::string TPasswordMaker::Alphabet = "23456789abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
 
@@ -15,7 +16,7 @@ unsigned char RandomByte()
     for (;;) {
         const ssize_t n = ::getrandom(&byte, 1, 0);
         if (n == 1) return byte;
-        if (n < 0 && errno != EINTR) throw TToolError::Failure("cannot read the system's random source");
+        if (n < 0 && errno != EINTR) throw TToolError::Failure(_("cannot read the system's random source"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CodePage1250.h"
 #include "PlanDates.h"
 #include "uSimpleXMLParser.h"
+#include "Translate.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ void CheckNumbers(const std::string& document, TProblems& problems)
     };
     std::string value;
     if (bad("IDYEAR", value))
-        problems.push_back("IDYEAR holds \"" + TCodePage1250::ToUtf8ForDisplay(value) +
-                           "\", which is not a whole number: the program reads the year as 0");
+        problems.push_back(Format(_("IDYEAR holds \"{1}\", which is not a whole number: the program reads the year as 0"),
+                                  {TCodePage1250::ToUtf8ForDisplay(value)}));
     for (const char* name : {"LASTYEARDAYS", "THISYEARDAYS", "CHECKSUM"}) {
         if (bad(name, value)) {
-            problems.push_back(std::string(name) + " holds \"" + TCodePage1250::ToUtf8ForDisplay(value) +
-                               "\", which is not a whole number: the program reads it, and the numbers after it "
-                               "among LASTYEARDAYS, THISYEARDAYS, CHECKSUM, as 0");
+            problems.push_back(Format(_("{1} holds \"{2}\", which is not a whole number: the program reads it, and the "
+                                        "numbers after it among LASTYEARDAYS, THISYEARDAYS, CHECKSUM, as 0"),
+                                      {name, TCodePage1250::ToUtf8ForDisplay(value)}));
             break;
         }
     }
@@ -49,16 +50,16 @@ void CheckList(const char* listName, const TStringList& list, std::int32_t planY
     std::map<std::string, int> seen;
     for (const std::string& entry : list) {
         const std::string key = EntryKey(entry);
-        if (++seen[key] == 2) problems.push_back(std::string(listName) + ": " + key + " is listed more than once");
+        if (++seen[key] == 2) problems.push_back(Format(_("{1}: {2} is listed more than once"), {listName, key}));
         if (seen[key] > 1) continue;
         const auto date = TPlanDates::ReadEntry(entry);
         if (!date) {
-            problems.push_back(std::string(listName) + ": " + key + " is not a day code");
+            problems.push_back(Format(_("{1}: {2} is not a day code"), {listName, key}));
         } else if (!date->Exists()) {
-            problems.push_back(std::string(listName) + ": " + key + " does not exist");
+            problems.push_back(Format(_("{1}: {2} does not exist"), {listName, key}));
         } else if (date->Year != planYear) {
-            problems.push_back(std::string(listName) + ": " + key + " is not in the plan's year " +
-                               std::to_string(planYear));
+            problems.push_back(Format(_("{1}: {2} is not in the plan's year {3}"),
+                                      {listName, key, std::to_string(planYear)}));
         }
     }
 }
@@ -75,11 +76,11 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
         for (std::string& problem : CheckTags(*document)) problems.push_back(std::move(problem));
     }
     if (p.IdYear < TPlanDates::MinYear || p.IdYear > TPlanDates::MaxYear)
-        problems.push_back("the plan's year " + std::to_string(p.IdYear) + " is outside 1..9999");
+        problems.push_back(Format(_("the plan's year {1} is outside 1..9999"), {std::to_string(p.IdYear)}));
 
-    CheckList("free days", p.FreeDays, p.IdYear, problems);
-    CheckList("chosen days", e.SelectedDays, p.IdYear, problems);
-    CheckList("unchangeable days", e.UnchangeableDays, p.IdYear, problems);
+    CheckList(_("free days"), p.FreeDays, p.IdYear, problems);
+    CheckList(_("chosen days"), e.SelectedDays, p.IdYear, problems);
+    CheckList(_("unchangeable days"), e.UnchangeableDays, p.IdYear, problems);
 
     std::set<std::string> free;
     for (const std::string& entry : p.FreeDays)
@@ -88,16 +89,17 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
     for (const std::string& entry : e.SelectedDays) {
         const auto date = TPlanDates::EntryAsDate(entry);
         if (date && free.count(*date) > 0 && reported.insert(*date).second)
-            problems.push_back("chosen days: " + *date + " is a free day");
+            problems.push_back(Format(_("chosen days: {1} is a free day"), {*date}));
     }
 
     // Every entry counts against the days due, as in the editing window.
     const std::int64_t due = std::int64_t{e.ThisYearDays} + e.LastYearDays;
     const auto chosen = static_cast<std::int64_t>(e.SelectedDays.size());
     if (p.CheckRange && chosen > due)
-        problems.push_back(std::to_string(chosen) + " days chosen, but only " + std::to_string(due) + " due (" +
-                           std::to_string(e.ThisYearDays) + " this year + " + std::to_string(e.LastYearDays) +
-                           " carried over) while the limit check is on");
+        problems.push_back(Format(_("{1} days chosen, but only {2} due ({3} this year + {4} carried over) while the "
+                                    "limit check is on"),
+                                  {std::to_string(chosen), std::to_string(due), std::to_string(e.ThisYearDays),
+                                   std::to_string(e.LastYearDays)}));
     return problems;
 }
 
@@ -111,8 +113,9 @@ std::vector<std::string> TPlanChecker::CheckTags(const std::string& document)
         for (std::size_t at = document.find(closing); at != std::string::npos; at = document.find(closing, at + 1))
             ++count;
         if (count > 1)
-            problems.push_back(std::string(name) + " holds its own closing tag " + closing +
-                               ", which a plan cannot carry: the program reads the value only up to it");
+            problems.push_back(Format(_("{1} holds its own closing tag {2}, which a plan cannot carry: the program "
+                                        "reads the value only up to it"),
+                                      {name, closing}));
     }
     return problems;
 }

@@ -5,6 +5,7 @@
 #include "ToolError.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uDayCodes.h"
+#include "Translate.h"
 
 using namespace std::chrono;
 
@@ -21,7 +22,7 @@ bool AllDigits(const std::string& text)
 year_month_day ParseDate(const std::string& text, int planYear)
 {
     const auto bad = [&](const std::string& why) {
-        return TToolError::Usage("bad date \"" + text + "\": " + why);
+        return TToolError::Usage(Format(_("bad date \"{1}\": {2}"), {text, why}));
     };
     // YYYY-MM-DD or MM-DD; each field plain digits.
     std::vector<std::string> parts;
@@ -32,18 +33,19 @@ year_month_day ParseDate(const std::string& text, int planYear)
         if (dash == std::string::npos) break;
         start = dash + 1;
     }
-    if (parts.size() != 2 && parts.size() != 3) throw bad("expected YYYY-MM-DD or MM-DD");
+    const char* const form = _("expected YYYY-MM-DD or MM-DD");
+    if (parts.size() != 2 && parts.size() != 3) throw bad(form);
     for (const auto& part : parts)
-        if (!AllDigits(part) || part.size() > 4) throw bad("expected YYYY-MM-DD or MM-DD");
+        if (!AllDigits(part) || part.size() > 4) throw bad(form);
     const std::size_t m = parts.size() - 2;
-    if (parts[m].size() != 2 || parts[m + 1].size() != 2) throw bad("expected YYYY-MM-DD or MM-DD");
+    if (parts[m].size() != 2 || parts[m + 1].size() != 2) throw bad(form);
     const int y = parts.size() == 3 ? std::stoi(parts[0]) : planYear;
-    if (parts.size() == 3 && parts[0].size() != 4) throw bad("the year needs four digits");
+    if (parts.size() == 3 && parts[0].size() != 4) throw bad(_("the year needs four digits"));
     const year_month_day date{year{y}, month{static_cast<unsigned>(std::stoi(parts[m]))},
                               day{static_cast<unsigned>(std::stoi(parts[m + 1]))}};
-    if (y < TPlanDates::MinYear || y > TPlanDates::MaxYear || !date.ok()) throw bad("no such day");
+    if (y < TPlanDates::MinYear || y > TPlanDates::MaxYear || !date.ok()) throw bad(_("no such day"));
     // A plan covers one year: a date of another year cannot be in it.
-    if (y != planYear) throw bad("not in the plan's year " + std::to_string(planYear));
+    if (y != planYear) throw bad(Format(_("not in the plan's year {1}"), {std::to_string(planYear)}));
     return date;
 }
 
@@ -56,7 +58,7 @@ std::vector<year_month_day> TPlanDates::ParseItem(const std::string& text, int p
     const year_month_day first = ParseDate(text.substr(0, dots), planYear);
     const year_month_day last = ParseDate(text.substr(dots + 2), planYear);
     if (sys_days{last} < sys_days{first})
-        throw TToolError::Usage("bad range \"" + text + "\": it ends before it starts");
+        throw TToolError::Usage(::Format(_("bad range \"{1}\": it ends before it starts"), {text}));
     std::vector<year_month_day> result;
     for (sys_days d = sys_days{first}; d <= sys_days{last}; d += days{1}) result.emplace_back(d);
     return result;

@@ -5,33 +5,34 @@
 
 #include "ToolError.h"
 #include "uPlanCipher.h"
+#include "Translate.h"
 
 namespace {
 
 TToolError ExistsError(const std::string& path)
 {
-    return TToolError::Failure(path + " already exists; give --force to replace it");
+    return TToolError::Failure(Format(_("{1} already exists; give --force to replace it"), {path}));
 }
 
-// One line for a failed read or write, from the cause the storage gave.
-TToolError FileError(const std::string& what, const std::string& path, const TFileResult& result)
+// One line for a failed read or write, from the cause the storage gave;
+// `what` is a translated pattern with the path as {1} and the reason as {2}.
+TToolError FileError(const char* what, const std::string& path, const TFileResult& result)
 {
-    const std::string head = what + " " + path + ": ";
+    const auto failure = [&](const std::string& reason) { return TToolError::Failure(Format(what, {path, reason})); };
     switch (result.Status) {
     case TFileStatus::Exists:
         return ExistsError(path);
     case TFileStatus::NotRegular:
-        return TToolError::Failure(head + "not a regular file");
+        return failure(_("not a regular file"));
     case TFileStatus::TooLarge:
-        return TToolError::Failure(head + "larger than " + std::to_string(MaxPlanSize / (1024 * 1024)) +
-                                   " MiB, too large for a plan");
+        return failure(Format(_("larger than {1} MiB, too large for a plan"),
+                              {std::to_string(MaxPlanSize / (1024 * 1024))}));
     case TFileStatus::UnsafeLink:
-        return TToolError::Failure(head + "the symbolic link " + result.Detail +
-                                   " belongs to another user; it is not followed");
+        return failure(Format(_("the symbolic link {1} belongs to another user; it is not followed"), {result.Detail}));
     case TFileStatus::Locked:
-        return TToolError::Failure(head + "the plan is open in wakanto");
+        return failure(_("the plan is open in wakanto"));
     default:
-        return TToolError::Failure(head + (result.Error != 0 ? std::strerror(result.Error) : "failed"));
+        return failure(result.Error != 0 ? std::strerror(result.Error) : _("failed"));
     }
 }
 
@@ -42,7 +43,7 @@ std::string TPlanFile::ReadBytes(const std::string& path)
     TPlanFileHandle handle;
     std::string bytes;
     const TFileResult read = TKWTools().OpenPlan(path, {false, false}, handle, bytes);
-    if (!read) throw FileError("cannot read", path, read);
+    if (!read) throw FileError(_("cannot read {1}: {2}"), path, read);
     return bytes;
 }
 
@@ -78,7 +79,7 @@ void TPlanFile::WriteBytes(const std::string& path, const std::string& bytes, bo
     } else {
         written = tools.CreatePlan(path, bytes, mode);
     }
-    if (!written) throw FileError("cannot write", path, written);
+    if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 
 void TPlanFile::RefuseExisting(const std::string& path, bool force)
@@ -89,5 +90,7 @@ void TPlanFile::RefuseExisting(const std::string& path, bool force)
 
 std::string TPlanFile::NotAPlanMessage(const std::string& path)
 {
-    return path + " does not decipher to a plan (damaged, not a plan file, or made by a build with other cipher constants)";
+    return Format(_("{1} does not decipher to a plan (damaged, not a plan file, or made by a build with other "
+                    "cipher constants)"),
+                  {path});
 }

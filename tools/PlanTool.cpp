@@ -11,6 +11,7 @@
 #include "commands/NewCommand.h"
 #include "commands/ReportCommand.h"
 #include "commands/ShowCommand.h"
+#include "Translate.h"
 
 #ifndef WAKANTO_VERSION
 #define WAKANTO_VERSION "unknown"
@@ -33,23 +34,24 @@ std::vector<std::unique_ptr<TCommand>> Commands(const TPageDrawer* drawer)
 
 void PrintHelp(std::ostream& out, const std::vector<std::unique_ptr<TCommand>>& commands)
 {
-    out << "Usage: wakanto-plan COMMAND [options] FILE\n\n"
-           "Makes and inspects Wakanto vacation plan files (.kwgu).\n\nCommands:\n";
+    out << Format(_("Usage: {1}"), {"wakanto-plan COMMAND [options] FILE"}) << "\n\n"
+        << _("Makes and inspects Wakanto vacation plan files (.kwgu).") << "\n\n"
+        << _("Commands:") << '\n';
     for (const auto& command : commands) {
         std::string name = command->Name();
         name.resize(10, ' ');
         out << "  " << name << command->Summary() << '\n';
     }
-    out << "\nOptions:\n"
-           "  -h, --help   show this help; \"wakanto-plan COMMAND --help\" for a command\n"
-           "  --version    show the version\n\n"
-           "Exit status: 0 on success, 1 on failure, 2 for a usage error.\n";
+    out << '\n' << _("Options:") << '\n'
+        << "  -h, --help   " << _("show this help; \"wakanto-plan COMMAND --help\" for a command") << '\n'
+        << "  --version    " << _("show the version") << "\n\n"
+        << _("Exit status: 0 on success, 1 on failure, 2 for a usage error.") << '\n';
 }
 
 int Dispatch(const std::vector<std::string>& args, TToolIO& io, const TPageDrawer* drawer)
 {
     const auto commands = Commands(drawer);
-    if (args.empty()) throw TToolError::Usage("missing COMMAND; see wakanto-plan --help");
+    if (args.empty()) throw TToolError::Usage(_("missing COMMAND; see wakanto-plan --help"));
     const std::string& first = args.front();
     if (first == "--help" || first == "-h") {
         PrintHelp(io.Out, commands);
@@ -61,8 +63,8 @@ int Dispatch(const std::vector<std::string>& args, TToolIO& io, const TPageDrawe
     }
     for (const auto& command : commands)
         if (command->Name() == first) return command->Run({args.begin() + 1, args.end()}, io);
-    if (!first.empty() && first[0] == '-') throw TToolError::Usage("unknown option " + first.substr(0, first.find('=')));
-    throw TToolError::Usage("unknown command \"" + first + "\"; see wakanto-plan --help");
+    if (!first.empty() && first[0] == '-') throw TToolError::Usage(Format(_("unknown option {1}"), {first.substr(0, first.find('='))}));
+    throw TToolError::Usage(Format(_("unknown command \"{1}\"; see wakanto-plan --help"), {first}));
 }
 
 }  // namespace

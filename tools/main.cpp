@@ -9,6 +9,7 @@
 #include "PlanTool.h"
 #include "TerminalPassword.h"
 #include "ToolError.h"
+#include "Translate.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         ssize_t n = 0;
         do n = ::read(0, buffer_, sizeof buffer_);
         while (n < 0 && errno == EINTR);
-        if (n < 0) throw TToolError::Failure(std::string("cannot read standard input: ") + std::strerror(errno));
+        if (n < 0) throw TToolError::Failure(Format(_("cannot read standard input: {1}"), {std::strerror(errno)}));
         if (n == 0) return traits_type::eof();
         setg(buffer_, buffer_, buffer_ + n);
         return traits_type::to_int_type(buffer_[0]);
@@ -40,6 +41,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    StartTranslation();
     TInputDescriptor input;
     std::istream in(&input);
     TToolIO io{in, std::cout, std::cerr, TTerminalPassword::Ask};
@@ -52,7 +54,7 @@ int main(int argc, char** argv)
     const int status = TPlanTool::Run({argv + 1, argv + argc}, io, pages);
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "wakanto-plan: cannot write standard output\n";
+        std::cerr << "wakanto-plan: " << _("cannot write standard output") << '\n';
         return 1;
     }
     return status;

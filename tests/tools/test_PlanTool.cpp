@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <sstream>
@@ -213,4 +214,53 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         }
     }
     EXPECT_EQ(RunTool({"--version"}).Out.rfind("wakanto-plan ", 0), 0u);
+}
+
+// The help is made from the option table: its exact form for one command, and
+// for every command each option the help names is one the parser takes.
+TEST(PlanTool, CommandHelpComesFromTheOptionTable)
+{
+    EXPECT_EQ(RunTool({"decode", "--help"}).Out,
+              "Usage: wakanto-plan decode FILE [--raw]\n"
+              "\n"
+              "Writes the plan's deciphered tag document, password included, to standard\n"
+              "output as one line. \"wakanto-plan encode\" takes it back. A file that does not\n"
+              "parse as a plan is decoded all the same, with a warning.\n"
+              "\n"
+              "Options:\n"
+              "  --raw       write the bytes as stored (code page 1250) instead of UTF-8\n"
+              "  -h, --help  show this help\n");
+    const std::string newHelp = RunTool({"new", "--help"}).Out;
+    for (const char* line : {"\n  --year YEAR           the plan's year, 1..9999 (default: the current year)\n",
+                             "\n  --free DATES          days that cannot be chosen (repeatable)\n",
+                             "\n  --force               replace FILE if it exists\n"})
+        EXPECT_NE(newHelp.find(line), std::string::npos) << line;
+
+    const TResult tool = RunTool({"--help"});
+    std::istringstream commandLines(tool.Out.substr(tool.Out.find("\n  ") + 1));
+    std::vector<std::string> commands;
+    for (std::string commandLine; std::getline(commandLines, commandLine) && commandLine.rfind("  ", 0) == 0;) {
+        const std::string command = commandLine.substr(2, commandLine.find(' ', 2) - 2);
+        commands.push_back(command);
+        std::istringstream help(RunTool({command, "--help"}).Out);
+        int options = 0;
+        for (std::string line; std::getline(help, line);) {
+            options += line.rfind("  -", 0) == 0;
+            if (line.rfind("  --", 0) != 0) continue;
+            std::istringstream words(line);
+            std::string option, value;
+            words >> option >> value;
+            std::vector<std::string> args = {command, option};
+            // An upper-case word after the option is its value; no FILE, so nothing runs.
+            if (!value.empty() && value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
+                args.push_back("x");
+            const TResult r = RunTool(args);
+            EXPECT_EQ(r.Err.find("unknown option"), std::string::npos) << command << " " << option << ": " << r.Err;
+            EXPECT_EQ(r.Err.find("needs a value"), std::string::npos) << command << " " << option << ": " << r.Err;
+            EXPECT_EQ(r.Err.find("takes no value"), std::string::npos) << command << " " << option << ": " << r.Err;
+        }
+        EXPECT_GT(options, 0) << command;
+    }
+    EXPECT_EQ(commands.front(), "new");
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "check"), commands.end());
 }

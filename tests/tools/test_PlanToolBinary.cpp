@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -48,15 +49,21 @@ enum class TUser { Same, Unprivileged };
 // Runs the tool in a session of its own, so that it has no terminal to ask a
 // password on, feeding it `input`. Unprivileged: as nobody when the test runs
 // as root, who may write any file. With `output`, standard output goes to
-// that file instead of the result.
+// that file instead of the result. `environment` entries are set
+// ("NAME=value") or, without "=", removed.
 TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TUser user = TUser::Same,
-                const char* output = nullptr)
+                const char* output = nullptr, const std::vector<std::string>& environment = {})
 {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
+        for (const std::string& setting : environment) {
+            const auto eq = setting.find('=');
+            if (eq == std::string::npos) ::unsetenv(setting.c_str());
+            else ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        }
         if (user == TUser::Unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         ::dup2(in[0], 0);
@@ -548,4 +555,46 @@ TEST(PlanToolBinary, ALinkPlantedByAnotherUserIsNotFollowed)
     EXPECT_EQ(shown.Err, "wakanto-plan: cannot read " + plan + refused);
     EXPECT_EQ(ReadBytes(secret), "root only");
     EXPECT_TRUE(std::filesystem::is_symlink(plan));
+}
+
+// Messages follow the user's language: Polish from the catalogue built beside
+// the tool, English otherwise.
+TEST(PlanToolBinary, OneErrorInPolishAndInEnglish)
+{
+    const std::string english = "wakanto-plan: unknown command \"frob\"; see wakanto-plan --help\n";
+    const std::string polish = "wakanto-plan: nieznane polecenie „frob”; zobacz wakanto-plan --help\n";
+    const std::vector<std::string> clean = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE", "LOCPATH"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> environment = clean;
+        environment.insert(environment.end(), more.begin(), more.end());
+        return environment;
+    };
+
+    // A Polish locale of its own, for a machine that has none installed.
+    TempDir dir;
+    const std::string locales = dir.File("locales");
+    std::filesystem::create_directory(locales);
+    const bool polishLocale =
+        std::system(("localedef -i pl_PL -f UTF-8 '" + locales + "/pl_PL.UTF-8' >/dev/null 2>&1").c_str()) == 0;
+
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        bool needsPolishLocale;
+        std::string message;
+    } cases[] = {
+        {"no locale", with({}), false, english},
+        {"the C locale", with({"LC_ALL=C"}), false, english},
+        {"Polish by LANGUAGE", with({"LC_ALL=C.UTF-8", "LANGUAGE=pl"}), false, polish},
+        {"Polish by LANG", with({"LANG=pl_PL.UTF-8", "LOCPATH=" + locales}), true, polish},
+        {"LANGUAGE before LANG", with({"LANG=pl_PL.UTF-8", "LOCPATH=" + locales, "LANGUAGE=en"}), true, english},
+    };
+    for (const auto& c : cases) {
+        if (c.needsPolishLocale && !polishLocale) continue;
+        const TResult r = RunTool({"frob"}, "", TUser::Same, nullptr, c.environment);
+        EXPECT_EQ(r.Status, 2) << c.what;
+        EXPECT_EQ(r.Err, c.message) << c.what;
+        EXPECT_EQ(r.Out, "") << c.what;
+    }
+    if (!polishLocale) GTEST_SKIP() << "localedef cannot make pl_PL.UTF-8 here (the locales package is missing)";
 }

@@ -5,22 +5,25 @@
 #include "PlanChecker.h"
 #include "PlanFile.h"
 #include "ToolError.h"
+#include "Translate.h"
 
 std::string TCheckCommand::Summary() const
 {
-    return "report what the program would stumble over in a plan";
+    return _("report what the program would stumble over in a plan");
 }
 
-std::string TCheckCommand::Help() const
+std::string TCheckCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan check FILE
+    return "FILE";
+}
 
-Loads the plan and reports, one line each: day list entries that are not day
-codes, days of another year, days that do not exist (31 April), chosen days
-that are free days, repeated entries, more chosen days than are due while the
-limit check is on, a year outside 1..9999, and numbers that the program would
-read as 0. Exits with status 1 when it found anything.
-)";
+std::string TCheckCommand::Description() const
+{
+    return _("Loads the plan and reports, one line each: day list entries that are not day\n"
+             "codes, days of another year, days that do not exist (31 April), chosen days\n"
+             "that are free days, repeated entries, more chosen days than are due while the\n"
+             "limit check is on, a year outside 1..9999, and numbers that the program would\n"
+             "read as 0. Exits with status 1 when it found anything.\n");
 }
 
 std::vector<TOptionSpec> TCheckCommand::Options() const
@@ -36,6 +39,6 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (!plan.ParsePlan(document)) throw TToolError::Failure(TPlanFile::NotAPlanMessage(path));
     const auto problems = TPlanChecker::Check(plan, document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
-    if (problems.empty()) io.Out << path << ": no problems found\n";
+    if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';
     return problems.empty() ? 0 : TToolError::FailureStatus;
 }

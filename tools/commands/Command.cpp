@@ -1,8 +1,10 @@
 #include "Command.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "ToolError.h"
+#include "Translate.h"
 
 int TCommand::Run(const std::vector<std::string>& args, TToolIO& io) const
 {
@@ -14,9 +16,33 @@ int TCommand::Run(const std::vector<std::string>& args, TToolIO& io) const
     return Execute(parsed, io);
 }
 
+std::string TCommand::Help() const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const TOptionSpec& option : Options()) {
+        std::string left = "--" + option.Name;
+        if (option.TakesValue) left += " " + (option.ValueName.empty() ? std::string("VALUE") : option.ValueName);
+        std::string right = *option.Description != '\0' ? _(option.Description) : "";
+        if (option.Repeatable) right += " " + std::string(_("(repeatable)"));
+        rows.emplace_back(left, right);
+    }
+    rows.emplace_back("-h, --help", _("show this help"));
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+
+    std::string description = Description();
+    while (!description.empty() && description.back() == '\n') description.pop_back();
+    std::string text = Format(_("Usage: {1}"), {"wakanto-plan " + Name() + " " + Synopsis()}) + "\n\n" +
+                       description + "\n\n" + _("Options:") + "\n";
+    for (const auto& [left, right] : rows) text += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
+    const std::string notes = Notes();
+    if (!notes.empty()) text += "\n" + notes;
+    return text;
+}
+
 const std::string& TCommand::OnlyFile(const TParsedArgs& args)
 {
-    if (args.Positionals.empty()) throw TToolError::Usage("missing FILE");
-    if (args.Positionals.size() > 1) throw TToolError::Usage("more than one FILE given");
+    if (args.Positionals.empty()) throw TToolError::Usage(_("missing FILE"));
+    if (args.Positionals.size() > 1) throw TToolError::Usage(_("more than one FILE given"));
     return args.Positionals.front();
 }

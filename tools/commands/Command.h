@@ -13,13 +13,19 @@ public:
 
     virtual std::string Name() const = 0;
     virtual std::string Summary() const = 0;  // one line for the tool's help
-    virtual std::string Help() const = 0;     // the command's --help
+
+    // The command's --help: the usage line, the description, then every
+    // option of Options() with its value and description, then the notes.
+    std::string Help() const;
 
     // Parses `args` (what follows the command's name) and runs the command.
     // Returns the exit status; throws TToolError.
     int Run(const std::vector<std::string>& args, TToolIO& io) const;
 
 protected:
+    virtual std::string Synopsis() const = 0;     // what follows "wakanto-plan NAME" in the usage line
+    virtual std::string Description() const = 0;  // translated paragraphs
+    virtual std::string Notes() const { return {}; }  // after the options, translated
     virtual std::vector<TOptionSpec> Options() const = 0;
     virtual int Execute(const TParsedArgs& args, TToolIO& io) const = 0;
 

@@ -4,28 +4,29 @@
 
 #include "CodePage1250.h"
 #include "PlanFile.h"
+#include "Translate.h"
 
 std::string TDecodeCommand::Summary() const
 {
-    return "write the deciphered tag document to standard output";
+    return _("write the deciphered tag document to standard output");
 }
 
-std::string TDecodeCommand::Help() const
+std::string TDecodeCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan decode FILE [--raw]
+    return "FILE [--raw]";
+}
 
-Writes the plan's deciphered tag document, password included, to standard
-output as one line. "wakanto-plan encode" takes it back. A file that does not
-parse as a plan is decoded all the same, with a warning.
-
-Options:
-  --raw    write the bytes as stored (code page 1250) instead of UTF-8
-)";
+std::string TDecodeCommand::Description() const
+{
+    return _("Writes the plan's deciphered tag document, password included, to standard\n"
+             "output as one line. \"wakanto-plan encode\" takes it back. A file that does not\n"
+             "parse as a plan is decoded all the same, with a warning.\n"
+             "\n");
 }
 
 std::vector<TOptionSpec> TDecodeCommand::Options() const
 {
-    return {{"raw", false, false}};
+    return {{"raw", false, false, "", N_("write the bytes as stored (code page 1250) instead of UTF-8")}};
 }
 
 int TDecodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -33,9 +34,9 @@ int TDecodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const std::string& path = OnlyFile(args);
     const std::string document = TPlanFile::Decipher(path);
     const std::string text =
-        args.Has("raw") ? document : TCodePage1250::ToUtf8(document, path + " (give --raw for the bytes)");
+        args.Has("raw") ? document : TCodePage1250::ToUtf8(document, Format(_("{1} (give --raw for the bytes)"), {path}));
     TWorkingWithSingleXML plan;
-    if (!plan.ParsePlan(document)) io.Err << "wakanto-plan: warning: " << TPlanFile::NotAPlanMessage(path) << '\n';
+    if (!plan.ParsePlan(document)) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';
     io.Out << text << '\n';
     return 0;
 }

@@ -7,29 +7,32 @@
 #include "PlanChecker.h"
 #include "PlanFile.h"
 #include "ToolError.h"
+#include "Translate.h"
 
 std::string TEncodeCommand::Summary() const
 {
-    return "encipher a tag document from standard input into a plan file";
+    return _("encipher a tag document from standard input into a plan file");
 }
 
-std::string TEncodeCommand::Help() const
+std::string TEncodeCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan encode FILE [--raw] [--unchecked] [--force]
+    return "FILE [--raw] [--unchecked] [--force]";
+}
 
-Reads a tag document, as "wakanto-plan decode" writes it, from standard input
-and enciphers it into FILE. One line break at the end is dropped.
-
-Options:
-  --raw        the input is code page 1250 bytes, not UTF-8
-  --unchecked  write it even when it does not parse as a plan
-  --force      replace FILE if it exists
-)";
+std::string TEncodeCommand::Description() const
+{
+    return _("Reads a tag document, as \"wakanto-plan decode\" writes it, from standard input\n"
+             "and enciphers it into FILE. One line break at the end is dropped.\n"
+             "\n");
 }
 
 std::vector<TOptionSpec> TEncodeCommand::Options() const
 {
-    return {{"raw", false, false}, {"unchecked", false, false}, {"force", false, false}};
+    return {
+        {"raw", false, false, "", N_("the input is code page 1250 bytes, not UTF-8")},
+        {"unchecked", false, false, "", N_("write it even when it does not parse as a plan")},
+        {"force", false, false, "", N_("replace FILE if it exists")},
+    };
 }
 
 int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -37,18 +40,18 @@ int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const std::string& path = OnlyFile(args);
     TPlanFile::RefuseExisting(path, args.Has("force"));
     std::string input{std::istreambuf_iterator<char>(io.In), std::istreambuf_iterator<char>()};
-    if (io.In.bad()) throw TToolError::Failure("cannot read standard input");
+    if (io.In.bad()) throw TToolError::Failure(_("cannot read standard input"));
     if (!input.empty() && input.back() == '\n') {
         input.pop_back();
         if (!input.empty() && input.back() == '\r') input.pop_back();
     }
-    const std::string document = args.Has("raw") ? input : TCodePage1250::FromUtf8(input, "standard input");
+    const std::string document = args.Has("raw") ? input : TCodePage1250::FromUtf8(input, _("standard input"));
     TWorkingWithSingleXML plan;
     if (!args.Has("unchecked") && !plan.ParsePlan(document))
-        throw TToolError::Failure("standard input is not a plan document (give --unchecked to write it anyway)");
+        throw TToolError::Failure(_("standard input is not a plan document (give --unchecked to write it anyway)"));
     if (!args.Has("unchecked")) {
         const auto uncarried = TPlanChecker::CheckTags(document);
-        if (!uncarried.empty()) throw TToolError::Failure(uncarried.front() + " (give --unchecked to write it anyway)");
+        if (!uncarried.empty()) throw TToolError::Failure(Format(_("{1} (give --unchecked to write it anyway)"), {uncarried.front()}));
     }
     TPlanFile::Write(path, document, args.Has("force"));
     return 0;

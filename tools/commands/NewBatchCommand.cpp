@@ -20,6 +20,7 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "ToolError.h"
+#include "Translate.h"
 
 using namespace std::chrono;
 
@@ -68,15 +69,15 @@ std::map<TColumn, std::size_t> ReadHeader(const TCsvRecord& header)
         for (const auto& column : Columns) {
             if (std::find(column.Names.begin(), column.Names.end(), key) == column.Names.end()) continue;
             if (at.count(column.Column))
-                throw TToolError::Failure("line " + std::to_string(header.Line) + ": two columns for " +
-                                          column.Names.front());
+                throw TToolError::Failure(Format(_("line {1}: two columns for {2}"),
+                                                 {std::to_string(header.Line), column.Names.front()}));
             at[column.Column] = i;
         }
     }
     for (const auto& column : Columns)
         if (column.Required && !at.count(column.Column))
-            throw TToolError::Failure("line " + std::to_string(header.Line) + ": no column for " +
-                                      column.Names.front() + " (the first row must name the columns)");
+            throw TToolError::Failure(Format(_("line {1}: no column for {2} (the first row must name the columns)"),
+                                             {std::to_string(header.Line), column.Names.front()}));
     return at;
 }
 
@@ -95,8 +96,8 @@ std::int32_t DayCount(const std::string& text, const std::string& what)
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits) value = std::stoll(text);
     if (!digits || value > MaxDays)
-        throw TToolError::Failure(what + " must be a whole number from 0 to " + std::to_string(MaxDays) + ", not \"" +
-                                  text + "\"");
+        throw TToolError::Failure(Format(_("{1} must be a whole number from 0 to {2}, not \"{3}\""),
+                                         {what, std::to_string(MaxDays), text}));
     return static_cast<std::int32_t>(value);
 }
 
@@ -109,19 +110,19 @@ std::string WithoutBlanks(std::string text)
 // The id names the plan's file, so it must be a plain file name.
 void CheckIdNamesAFile(const std::string& id)
 {
-    if (id.empty()) throw TToolError::Failure("the employee id is empty");
+    if (id.empty()) throw TToolError::Failure(_("the employee id is empty"));
     const bool bad = id.front() == '.' || std::any_of(id.begin(), id.end(), [](char c) {
                          return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
                      });
-    if (bad) throw TToolError::Failure("the employee id \"" + id + "\" cannot name a file");
+    if (bad) throw TToolError::Failure(Format(_("the employee id \"{1}\" cannot name a file"), {id}));
 }
 
 TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at, std::size_t width,
              const TPlanCommonData& common, const std::vector<year_month_day>& free)
 {
     if (record.Fields.size() != width)
-        throw TToolError::Failure(std::to_string(record.Fields.size()) + " fields where the header has " +
-                                  std::to_string(width));
+        throw TToolError::Failure(Format(_("{1} fields where the header has {2}"),
+                                         {std::to_string(record.Fields.size()), std::to_string(width)}));
     const auto field = [&](TColumn column) -> std::string {
         const auto it = at.find(column);
         return it == at.end() ? std::string() : record.Fields[it->second];
@@ -132,11 +133,11 @@ TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at,
     const std::string id = field(TColumn::Id);
     CheckIdNamesAFile(id);
     row.FileName = id + ".kwgu";
-    e.IdEmployee = TCodePage1250::FromUtf8(id, "the employee id");
-    e.Name = TCodePage1250::FromUtf8(field(TColumn::Name), "the name");
-    e.Surname = TCodePage1250::FromUtf8(field(TColumn::Surname), "the surname");
-    e.ThisYearDays = DayCount(field(TColumn::DaysDue), "days due");
-    e.LastYearDays = DayCount(field(TColumn::DaysCarried), "days carried");
+    e.IdEmployee = TCodePage1250::FromUtf8(id, _("the employee id"));
+    e.Name = TCodePage1250::FromUtf8(field(TColumn::Name), _("the name"));
+    e.Surname = TCodePage1250::FromUtf8(field(TColumn::Surname), _("the surname"));
+    e.ThisYearDays = DayCount(field(TColumn::DaysDue), _("days due"));
+    e.LastYearDays = DayCount(field(TColumn::DaysCarried), _("days carried"));
     const int year = common.IdYear;
     for (const auto& [column, list] :
          {std::pair{TColumn::Chosen, &e.SelectedDays}, std::pair{TColumn::Unchangeable, &e.UnchangeableDays}}) {
@@ -147,10 +148,10 @@ TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at,
     }
     if (row.PasswordUtf8.empty()) row.PasswordUtf8 = TPasswordMaker::Make();
     try {
-        e.Pwd = TCodePage1250::FromUtf8(row.PasswordUtf8, "the password");
+        e.Pwd = TCodePage1250::FromUtf8(row.PasswordUtf8, _("the password"));
     } catch (const TToolError&) {
         // Without the character: nothing of a password is ever printed.
-        throw TToolError::Failure("the password holds a character that code page 1250 cannot hold");
+        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
     }
     const auto problems = TPlanChecker::Check(*row.Plan);
     if (!problems.empty()) throw TToolError::Failure(problems.front());
@@ -190,56 +191,53 @@ bool PrepareFolder(const std::string& dir)
     const int error = errno;
     struct stat st {};
     if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (!IsEmptyFolder(dir)) throw TToolError::Failure(dir + " is not empty; give a new or an empty folder");
+        if (!IsEmptyFolder(dir)) throw TToolError::Failure(Format(_("{1} is not empty; give a new or an empty folder"), {dir}));
         return false;
     }
-    throw TToolError::Failure("cannot make the folder " + dir + ": " + std::strerror(error));
+    throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir, std::strerror(error)}));
 }
 
 }  // namespace
 
 std::string TNewBatchCommand::Summary() const
 {
-    return "make one plan per row of a staff spreadsheet (CSV)";
+    return _("make one plan per row of a staff spreadsheet (CSV)");
 }
 
-std::string TNewBatchCommand::Help() const
+std::string TNewBatchCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan new-batch STAFF.csv --out-dir DIR [options]
+    return "STAFF.csv --out-dir DIR [options]";
+}
 
-Makes one plan file per row of STAFF.csv, as DIR/ID.kwgu, and writes every
-plan's password to DIR/passwords.csv, readable by its owner alone. A row
-without a password gets a new one from the system's random source, twelve
-characters without the easily misread 0, O, o, 1, l, I and i. Passwords are
-never printed.
-
-The first row names the columns, in any order: employee-id (or id), name,
-surname, days-due, days-carried, and optionally password, chosen and
-unchangeable (date lists as for "new"). Polish names work too: identyfikator,
-imię, nazwisko, należny, zaległy, hasło, wybrane, niezmienialne. The file is
-CSV as spreadsheets write it: comma or semicolon, quotes, UTF-8 with or
-without a byte order mark, CRLF or LF.
-
-All or nothing: a bad row is named by its line and no file is written. DIR
-must be new or empty.
-
-Options:
-  --out-dir DIR           the folder for the plans (required)
-  --year YEAR             the plans' year, 1..9999 (default: the current year)
-  --free DATES            days that cannot be chosen (repeatable)
-  --polish-holidays       add Poland's public holidays of the year to the free days
-  --free-weekends         add every Saturday and Sunday of the year to the free days
-  --comment TEXT          the comment shown before editing
-  --no-limit-check        allow choosing more days than are due
-)";
+std::string TNewBatchCommand::Description() const
+{
+    return _("Makes one plan file per row of STAFF.csv, as DIR/ID.kwgu, and writes every\n"
+             "plan's password to DIR/passwords.csv, readable by its owner alone. A row\n"
+             "without a password gets a new one from the system's random source, twelve\n"
+             "characters without the easily misread 0, O, o, 1, l, I and i. Passwords are\n"
+             "never printed.\n"
+             "\n"
+             "The first row names the columns, in any order: employee-id (or id), name,\n"
+             "surname, days-due, days-carried, and optionally password, chosen and\n"
+             "unchangeable (date lists as for \"new\"). Polish names work too: identyfikator,\n"
+             "imię, nazwisko, należny, zaległy, hasło, wybrane, niezmienialne. The file is\n"
+             "CSV as spreadsheets write it: comma or semicolon, quotes, UTF-8 with or\n"
+             "without a byte order mark, CRLF or LF.\n"
+             "\n"
+             "All or nothing: a bad row is named by its line and no file is written. DIR\n"
+             "must be new or empty.\n");
 }
 
 std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     return {
-        {"out-dir", true, false},         {"year", true, false},          {"free", true, true},
-        {"polish-holidays", false, false}, {"free-weekends", false, false}, {"comment", true, false},
-        {"no-limit-check", false, false},
+        {"out-dir", true, false, "DIR", N_("the folder for the plans (required)")},
+        {"year", true, false, "YEAR", N_("the plans' year, 1..9999 (default: the current year)")},
+        {"free", true, true, "DATES", N_("days that cannot be chosen")},
+        {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
+        {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
+        {"comment", true, false, "TEXT", N_("the comment shown before editing")},
+        {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
     };
 }
 
@@ -247,7 +245,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& staff = OnlyFile(args);
     const auto dir = args.Value("out-dir");
-    if (!dir || dir->empty()) throw TToolError::Usage("missing --out-dir");
+    if (!dir || dir->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out-dir"}));
     const int year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear).value_or(CurrentYear());
 
     TPlanCommonData common;
@@ -259,7 +257,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     char separator = ',';
     const auto records = TCsv::Read(TPlanFile::ReadBytes(staff), separator);
-    if (records.empty()) throw TToolError::Failure(staff + " is empty");
+    if (records.empty()) throw TToolError::Failure(Format(_("{1} is empty"), {staff}));
     const auto at = ReadHeader(records.front());
 
     // Every row is read and checked before anything is written.
@@ -267,7 +265,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::map<std::string, std::size_t> lineOfFile;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const TCsvRecord& record = records[i];
-        const std::string where = "line " + std::to_string(record.Line) + ": ";
+        const std::string where = Format(_("line {1}: "), {std::to_string(record.Line)});
         try {
             rows.push_back(ReadRow(record, at, records.front().Fields.size(), common, free));
         } catch (const TToolError& error) {
@@ -279,10 +277,10 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
         const auto [seen, added] = lineOfFile.emplace(key, record.Line);
         if (!added)
-            throw TToolError::Failure(where + "the employee id \"" + record.Fields[at.at(TColumn::Id)] +
-                                      "\" repeats the one on line " + std::to_string(seen->second));
+            throw TToolError::Failure(where + Format(_("the employee id \"{1}\" repeats the one on line {2}"),
+                                                     {record.Fields[at.at(TColumn::Id)], std::to_string(seen->second)}));
     }
-    if (rows.empty()) throw TToolError::Failure(staff + " has no rows below its header");
+    if (rows.empty()) throw TToolError::Failure(Format(_("{1} has no rows below its header"), {staff}));
 
     const bool madeFolder = PrepareFolder(*dir);
     std::vector<std::string> written;
@@ -293,9 +291,9 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             TPlanFile::Write(path, row.Plan->BuildDocument(), false);
             written.push_back(path);
             const auto& e = row.Plan->EmployeeData;
-            passwords += TCsv::Row({TCodePage1250::ToUtf8(e.IdEmployee, "the employee id"),
-                                    TCodePage1250::ToUtf8(e.Name, "the name"),
-                                    TCodePage1250::ToUtf8(e.Surname, "the surname"), row.FileName, row.PasswordUtf8},
+            passwords += TCsv::Row({TCodePage1250::ToUtf8(e.IdEmployee, _("the employee id")),
+                                    TCodePage1250::ToUtf8(e.Name, _("the name")),
+                                    TCodePage1250::ToUtf8(e.Surname, _("the surname")), row.FileName, row.PasswordUtf8},
                                    separator);
         }
         TPlanFile::WriteBytes(*dir + "/" + PasswordFileName, passwords, false, 0600);
@@ -304,7 +302,9 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         if (madeFolder) ::rmdir(dir->c_str());
         throw;
     }
-    io.Out << "made " << rows.size() << (rows.size() == 1 ? " plan" : " plans") << " in " << *dir
-           << "; their passwords are in " << *dir << "/" << PasswordFileName << '\n';
+    io.Out << Format(::ngettext("made {1} plan in {2}; their passwords are in {3}",
+                                "made {1} plans in {2}; their passwords are in {3}", rows.size()),
+                     {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})
+           << '\n';
     return 0;
 }

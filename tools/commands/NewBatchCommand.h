@@ -6,12 +6,13 @@ class TNewBatchCommand : public TCommand {
 public:
     std::string Name() const override { return "new-batch"; }
     std::string Summary() const override;
-    std::string Help() const override;
 
     // The file in the output folder that holds every plan's password.
     static constexpr const char* PasswordFileName = "passwords.csv";
 
 protected:
+    std::string Synopsis() const override;
+    std::string Description() const override;
     std::vector<TOptionSpec> Options() const override;
     int Execute(const TParsedArgs& args, TToolIO& io) const override;
 };

@@ -12,6 +12,7 @@
 #include "PlanFile.h"
 #include "PolishHolidays.h"
 #include "ToolError.h"
+#include "Translate.h"
 
 using namespace std::chrono;
 
@@ -85,21 +86,21 @@ std::string Password(const TParsedArgs& args, TToolIO& io)
 {
     std::string password;
     if (args.Has("password-stdin")) {
-        if (!std::getline(io.In, password)) throw TToolError::Failure("no password on standard input");
+        if (!std::getline(io.In, password)) throw TToolError::Failure(_("no password on standard input"));
         if (!password.empty() && password.back() == '\r') password.pop_back();
     } else {
-        const auto first = io.AskSecret ? io.AskSecret("Password: ") : std::nullopt;
-        if (!first) throw TToolError::Usage("no terminal to ask for the password on; give --password-stdin");
-        const auto second = io.AskSecret("Repeat the password: ");
-        if (!second || *second != *first) throw TToolError::Failure("the two passwords differ");
+        const auto first = io.AskSecret ? io.AskSecret(_("Password: ")) : std::nullopt;
+        if (!first) throw TToolError::Usage(_("no terminal to ask for the password on; give --password-stdin"));
+        const auto second = io.AskSecret(_("Repeat the password: "));
+        if (!second || *second != *first) throw TToolError::Failure(_("the two passwords differ"));
         password = *first;
     }
-    if (password.empty()) throw TToolError::Failure("the password is empty");
+    if (password.empty()) throw TToolError::Failure(_("the password is empty"));
     try {
-        return TCodePage1250::FromUtf8(password, "the password");
+        return TCodePage1250::FromUtf8(password, _("the password"));
     } catch (const TToolError&) {
         // Without the character: nothing of a password is ever printed.
-        throw TToolError::Failure("the password holds a character that code page 1250 cannot hold");
+        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
     }
 }
 
@@ -107,50 +108,48 @@ std::string Password(const TParsedArgs& args, TToolIO& io)
 
 std::string TNewCommand::Summary() const
 {
-    return "make a new plan file";
+    return _("make a new plan file");
 }
 
-std::string TNewCommand::Help() const
+std::string TNewCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan new FILE --days-due N [options]
+    return "FILE --days-due N [options]";
+}
 
-Makes a new plan file. The password is asked twice on the terminal, without
-echo, or read as the first line of standard input with --password-stdin; it is
-never taken from the command line.
+std::string TNewCommand::Description() const
+{
+    return _("Makes a new plan file. The password is asked twice on the terminal, without\n"
+             "echo, or read as the first line of standard input with --password-stdin; it is\n"
+             "never taken from the command line.\n");
+}
 
-Options:
-  --year YEAR             the plan's year, 1..9999 (default: the current year)
-  --employee-id TEXT      the employee's identifier
-  --name TEXT             the employee's given name
-  --surname TEXT          the employee's surname
-  --days-due N            vacation days due this year (required)
-  --days-carried N        vacation days carried over from last year (default 0)
-  --free DATES            days that cannot be chosen (repeatable)
-  --polish-holidays       add Poland's public holidays of the year to the free days
-  --free-weekends         add every Saturday and Sunday of the year to the free days
-  --chosen DATES          days already chosen as vacation (repeatable)
-  --unchangeable DATES    days marked unchangeable (repeatable)
-  --comment TEXT          the comment shown before editing
-  --no-limit-check        allow choosing more days than are due
-  --password-stdin        read the password from standard input
-  --force                 replace FILE if it exists
-
-DATES is a comma-separated list of dates (2027-12-24, or 12-24 in the plan's
-year) and ranges (2027-12-24..2027-12-31). A range of chosen or unchangeable
-days leaves out the free days in it. Texts are UTF-8 and must fit code page
-1250. The plan's counter starts at 0. A plan that "wakanto-plan check" would
-fault is not made.
-)";
+std::string TNewCommand::Notes() const
+{
+    return _("DATES is a comma-separated list of dates (2027-12-24, or 12-24 in the plan's\n"
+             "year) and ranges (2027-12-24..2027-12-31). A range of chosen or unchangeable\n"
+             "days leaves out the free days in it. Texts are UTF-8 and must fit code page\n"
+             "1250. The plan's counter starts at 0. A plan that \"wakanto-plan check\" would\n"
+             "fault is not made.\n");
 }
 
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
     return {
-        {"year", true, false},         {"employee-id", true, false},   {"name", true, false},
-        {"surname", true, false},      {"days-due", true, false},      {"days-carried", true, false},
-        {"free", true, true},          {"polish-holidays", false, false}, {"free-weekends", false, false},
-        {"chosen", true, true},        {"unchangeable", true, true},   {"comment", true, false},
-        {"no-limit-check", false, false}, {"password-stdin", false, false}, {"force", false, false},
+        {"year", true, false, "YEAR", N_("the plan's year, 1..9999 (default: the current year)")},
+        {"employee-id", true, false, "TEXT", N_("the employee's identifier")},
+        {"name", true, false, "TEXT", N_("the employee's given name")},
+        {"surname", true, false, "TEXT", N_("the employee's surname")},
+        {"days-due", true, false, "N", N_("vacation days due this year (required)")},
+        {"days-carried", true, false, "N", N_("vacation days carried over from last year (default 0)")},
+        {"free", true, true, "DATES", N_("days that cannot be chosen")},
+        {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
+        {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
+        {"chosen", true, true, "DATES", N_("days already chosen as vacation")},
+        {"unchangeable", true, true, "DATES", N_("days marked unchangeable")},
+        {"comment", true, false, "TEXT", N_("the comment shown before editing")},
+        {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
+        {"password-stdin", false, false, "", N_("read the password from standard input")},
+        {"force", false, false, "", N_("replace FILE if it exists")},
     };
 }
 
@@ -160,7 +159,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     constexpr std::int32_t MaxDays = 1'000'000;
     const int year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear).value_or(CurrentYear());
     const auto due = args.Number("days-due", 0, MaxDays);
-    if (!due) throw TToolError::Usage("missing --days-due");
+    if (!due) throw TToolError::Usage(Format(_("missing {1}"), {"--days-due"}));
 
     TWorkingWithSingleXML plan;
     auto& p = plan.PlanData;

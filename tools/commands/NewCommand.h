@@ -18,9 +18,11 @@ public:
 
     std::string Name() const override { return "new"; }
     std::string Summary() const override;
-    std::string Help() const override;
 
 protected:
+    std::string Synopsis() const override;
+    std::string Description() const override;
+    std::string Notes() const override;
     std::vector<TOptionSpec> Options() const override;
     int Execute(const TParsedArgs& args, TToolIO& io) const override;
 };

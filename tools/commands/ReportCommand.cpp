@@ -7,6 +7,7 @@
 #include "Csv.h"
 #include "PlanFile.h"
 #include "ToolError.h"
+#include "Translate.h"
 #include "uCalendarFile.h"
 #include "uDayCodes.h"
 
@@ -30,7 +31,7 @@ bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& 
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
     if (p.IdYear < 1 || p.IdYear > 9999) {
-        problem = "the plan's year " + std::to_string(p.IdYear) + " lies outside 1..9999";
+        problem = Format(_("the plan's year {1} lies outside 1..9999"), {std::to_string(p.IdYear)});
         return false;
     }
     year = TPlanYear{};
@@ -47,16 +48,16 @@ bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& 
         const char* name;
         std::uint8_t mark;
     } lists[] = {
-        {p.FreeDays, "free days", TPlanYear::Free},
-        {e.SelectedDays, "chosen days", TPlanYear::Chosen},
-        {e.UnchangeableDays, "unchangeable days", TPlanYear::Unchangeable},
+        {p.FreeDays, _("free days"), TPlanYear::Free},
+        {e.SelectedDays, _("chosen days"), TPlanYear::Chosen},
+        {e.UnchangeableDays, _("unchangeable days"), TPlanYear::Unchangeable},
     };
     for (const auto& l : lists)
         for (const std::string& entry : l.list) {
             std::int32_t code = 0;
             if (!TryStrToInt(entry, code)) {
-                problem = "the entry \"" + TCodePage1250::ToUtf8ForDisplay(entry) + "\" of the " + l.name +
-                          " is not a day number";
+                problem = Format(_("the entry \"{1}\" of the {2} is not a day number"),
+                                 {TCodePage1250::ToUtf8ForDisplay(entry), l.name});
                 return false;
             }
             year.Marks[std::size_t(MonthOfDayCode(code) - 1)][std::size_t(DayOfDayCode(code) - 1)] |= l.mark;
@@ -80,48 +81,50 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans)
 
 std::string TReportCommand::Summary() const
 {
-    return "gather plans into one report: .csv, .ics, or the team's year as .pdf, .svg, .png";
+    return _("gather plans into one report: .csv, .ics, or the team's year as .pdf, .svg, .png");
 }
 
-std::string TReportCommand::Help() const
+std::string TReportCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan report PLAN... --out FILE [--max-away N] [--force]
+    return "PLAN... --out FILE [--max-away N] [--force]";
+}
 
-Gathers the plans of one year into one file; its extension gives the format:
-  .csv   one row per employee: id, name, surname, days due, carried over,
-         chosen, left, over the limit (tak/nie) and the chosen periods;
-         semicolons and a byte order mark, as Polish spreadsheets read it
-  .ics   iCalendar: one all-day event per continuous period per employee;
-         importing a newer file updates the events instead of doubling them
-  .pdf   the team's year: employees in rows, the days in columns, a quarter
-         per A4 landscape page; .svg and .png give the pages as one picture
-
-Plans are read as the program reads them, without their passwords. A plan of
-another year than the first one read, or one that cannot be read, is named
-and left out; the rest is written and the exit status is 1.
-
-Options:
-  --out FILE        the report to write (required)
-  --max-away N      mark every day on which more than N employees are away
-  --force           replace FILE if it exists
-)";
+std::string TReportCommand::Description() const
+{
+    return _("Gathers the plans of one year into one file; its extension gives the format:\n"
+             "  .csv   one row per employee: id, name, surname, days due, carried over,\n"
+             "         chosen, left, over the limit (tak/nie) and the chosen periods;\n"
+             "         semicolons and a byte order mark, as Polish spreadsheets read it\n"
+             "  .ics   iCalendar: one all-day event per continuous period per employee;\n"
+             "         importing a newer file updates the events instead of doubling them\n"
+             "  .pdf   the team's year: employees in rows, the days in columns, a quarter\n"
+             "         per A4 landscape page; .svg and .png give the pages as one picture\n"
+             "\n"
+             "Plans are read as the program reads them, without their passwords. A plan of\n"
+             "another year than the first one read, or one that cannot be read, is named\n"
+             "and left out; the rest is written and the exit status is 1.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const
 {
-    return {{"out", true, false}, {"max-away", true, false}, {"force", false, false}};
+    return {
+        {"out", true, false, "FILE", N_("the report to write (required)")},
+        {"max-away", true, false, "N", N_("mark every day on which more than N employees are away")},
+        {"force", false, false, "", N_("replace FILE if it exists")},
+    };
 }
 
 int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
-    if (args.Positionals.empty()) throw TToolError::Usage("missing PLAN");
+    if (args.Positionals.empty()) throw TToolError::Usage(Format(_("missing {1}"), {"PLAN"}));
     const auto out = args.Value("out");
-    if (!out || out->empty()) throw TToolError::Usage("missing --out");
+    if (!out || out->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out"}));
     const std::string format = Extension(*out);
     const bool drawn = format == "pdf" || format == "svg" || format == "png";
     if (format != "csv" && format != "ics" && !drawn)
-        throw TToolError::Usage("cannot tell the format of " + *out + "; give a .csv, .ics, .pdf, .svg or .png file");
-    if (drawn && drawer_ == nullptr) throw TToolError::Failure("this build of wakanto-plan cannot draw pages");
+        throw TToolError::Usage(
+            Format(_("cannot tell the format of {1}; give a .csv, .ics, .pdf, .svg or .png file"), {*out}));
+    if (drawn && drawer_ == nullptr) throw TToolError::Failure(_("this build of wakanto-plan cannot draw pages"));
     TTeamYear team;
     team.MaxAway = args.Number("max-away", 0, 1'000'000).value_or(-1);
     const bool force = args.Has("force");
@@ -136,22 +139,22 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {
-                skipped.push_back(path + ": " + problem + "; left out");
+                skipped.push_back(Format(_("{1}: {2}; left out"), {path, problem}));
                 continue;
             }
             if (team.Plans.empty()) team.Year = year.Year;
             if (year.Year != team.Year) {
-                skipped.push_back(path + ": a plan for " + std::to_string(year.Year) + ", not " +
-                                  std::to_string(team.Year) + "; left out");
+                skipped.push_back(Format(_("{1}: a plan for {2}, not {3}; left out"),
+                                         {path, std::to_string(year.Year), std::to_string(team.Year)}));
                 continue;
             }
             team.Plans.push_back(std::move(year));
         } catch (const TToolError& error) {
-            skipped.push_back(std::string(error.what()) + "; left out");
+            skipped.push_back(Format(_("{1}; left out"), {error.what()}));
         }
     }
     for (const std::string& line : skipped) io.Err << "wakanto-plan: " << line << '\n';
-    if (team.Plans.empty()) throw TToolError::Failure("no plan could be read; nothing written");
+    if (team.Plans.empty()) throw TToolError::Failure(_("no plan could be read; nothing written"));
 
     std::string bytes;
     if (format == "csv") bytes = Csv(team.Plans);

@@ -11,7 +11,6 @@ public:
 
     std::string Name() const override { return "report"; }
     std::string Summary() const override;
-    std::string Help() const override;
 
     // A plan as the editing window lays it out: every day-list entry must be
     // a number and is filed under its day and month, whatever its year. False
@@ -23,6 +22,8 @@ public:
     static std::string Csv(const std::vector<TPlanYear>& plans);
 
 protected:
+    std::string Synopsis() const override;
+    std::string Description() const override;
     std::vector<TOptionSpec> Options() const override;
     int Execute(const TParsedArgs& args, TToolIO& io) const override;
 

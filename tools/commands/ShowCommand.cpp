@@ -10,6 +10,7 @@
 #include "CodePage1250.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
+#include "Translate.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::string ReadableList(const TStringList& list)
                  : TCodePage1250::QuotedForDisplay(entry));
     }
     flush();
-    return text.empty() ? "none" : text;
+    return text.empty() ? _("none") : text;
 }
 
 void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
@@ -70,25 +71,29 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
     const TCounts counts = CountsOf(plan);
+    // Labels padded by characters, not bytes: the Polish ones hold letters of two bytes.
     const auto line = [&](const std::string& label, const std::string& value) {
-        out << std::left << std::setw(22) << (label + ":") << value << '\n';
+        std::size_t characters = 0;
+        for (const char c : label) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        out << label << ':' << std::string(characters < 21 ? 21 - characters : 1, ' ') << value << '\n';
     };
+    const auto count = [](const char* label, std::size_t n) { return Format(label, {std::to_string(n)}); };
     const auto text = [](const std::string& value) { return TCodePage1250::ToUtf8ForDisplay(value); };
-    line("Year", std::to_string(p.IdYear));
-    line("Employee id", text(e.IdEmployee));
-    line("Name", text(e.Name));
-    line("Surname", text(e.Surname));
-    line("Days due", std::to_string(e.ThisYearDays));
-    line("Carried over", std::to_string(e.LastYearDays));
-    line("Available", std::to_string(counts.Available));
-    line("Chosen", std::to_string(counts.Chosen));
-    line("Left", std::to_string(counts.Left));
-    line("Limit check", p.CheckRange ? "on" : "off");
-    line("Counter", std::to_string(e.Checksum));
-    line("Free days (" + std::to_string(p.FreeDays.size()) + ")", ReadableList(p.FreeDays));
-    line("Chosen days (" + std::to_string(e.SelectedDays.size()) + ")", ReadableList(e.SelectedDays));
-    line("Unchangeable (" + std::to_string(e.UnchangeableDays.size()) + ")", ReadableList(e.UnchangeableDays));
-    line("Comment", text(p.Comment));
+    line(_("Year"), std::to_string(p.IdYear));
+    line(_("Employee id"), text(e.IdEmployee));
+    line(_("Name"), text(e.Name));
+    line(_("Surname"), text(e.Surname));
+    line(_("Days due"), std::to_string(e.ThisYearDays));
+    line(_("Carried over"), std::to_string(e.LastYearDays));
+    line(_("Available"), std::to_string(counts.Available));
+    line(_("Chosen"), std::to_string(counts.Chosen));
+    line(_("Left"), std::to_string(counts.Left));
+    line(_("Limit check"), p.CheckRange ? _("on") : _("off"));
+    line(_("Counter"), std::to_string(e.Checksum));
+    line(count(_("Free days ({1})"), p.FreeDays.size()), ReadableList(p.FreeDays));
+    line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
+    line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
+    line(_("Comment"), text(p.Comment));
 }
 
 std::string JsonString(const std::string& utf8)
@@ -135,9 +140,9 @@ std::string Json(const TWorkingWithSingleXML& plan)
     std::ostringstream out;
     out << "{\n"
         << "  \"year\": " << p.IdYear << ",\n"
-        << "  \"employeeId\": " << text(e.IdEmployee, "the employee id") << ",\n"
-        << "  \"name\": " << text(e.Name, "the name") << ",\n"
-        << "  \"surname\": " << text(e.Surname, "the surname") << ",\n"
+        << "  \"employeeId\": " << text(e.IdEmployee, _("the employee id")) << ",\n"
+        << "  \"name\": " << text(e.Name, _("the name")) << ",\n"
+        << "  \"surname\": " << text(e.Surname, _("the surname")) << ",\n"
         << "  \"daysDue\": " << e.ThisYearDays << ",\n"
         << "  \"daysCarried\": " << e.LastYearDays << ",\n"
         << "  \"daysAvailable\": " << counts.Available << ",\n"
@@ -145,10 +150,10 @@ std::string Json(const TWorkingWithSingleXML& plan)
         << "  \"daysLeft\": " << counts.Left << ",\n"
         << "  \"limitCheck\": " << (p.CheckRange ? "true" : "false") << ",\n"
         << "  \"counter\": " << e.Checksum << ",\n"
-        << "  \"freeDays\": " << JsonList(p.FreeDays, "a free day") << ",\n"
-        << "  \"chosenDays\": " << JsonList(e.SelectedDays, "a chosen day") << ",\n"
-        << "  \"unchangeableDays\": " << JsonList(e.UnchangeableDays, "an unchangeable day") << ",\n"
-        << "  \"comment\": " << text(p.Comment, "the comment") << "\n"
+        << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
+        << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
+        << "  \"unchangeableDays\": " << JsonList(e.UnchangeableDays, _("an unchangeable day")) << ",\n"
+        << "  \"comment\": " << text(p.Comment, _("the comment")) << "\n"
         << "}\n";
     return out.str();
 }
@@ -157,25 +162,25 @@ std::string Json(const TWorkingWithSingleXML& plan)
 
 std::string TShowCommand::Summary() const
 {
-    return "show a plan in readable form (--json for scripts)";
+    return _("show a plan in readable form (--json for scripts)");
 }
 
-std::string TShowCommand::Help() const
+std::string TShowCommand::Synopsis() const
 {
-    return R"(Usage: wakanto-plan show FILE [--json]
+    return "FILE [--json]";
+}
 
-Shows the plan: year, employee, days due, carried over, available, chosen and
-left, the free, chosen and unchangeable days as dates, the limit check, the
-counter and the comment. The password is never shown.
-
-Options:
-  --json    the same as one JSON object, texts in UTF-8
-)";
+std::string TShowCommand::Description() const
+{
+    return _("Shows the plan: year, employee, days due, carried over, available, chosen and\n"
+             "left, the free, chosen and unchangeable days as dates, the limit check, the\n"
+             "counter and the comment. The password is never shown.\n"
+             "\n");
 }
 
 std::vector<TOptionSpec> TShowCommand::Options() const
 {
-    return {{"json", false, false}};
+    return {{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
 }
 
 int TShowCommand::Execute(const TParsedArgs& args, TToolIO& io) const
