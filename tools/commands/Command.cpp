@@ -18,25 +18,51 @@ int TCommand::Run(const std::vector<std::string>& args, TToolIO& io) const
 
 std::string TCommand::Help() const
 {
+    // Texts are built with += throughout: gcc 12 at -O3 wrongly warns
+    // (-Wrestrict) on "..." + std::string.
     std::vector<std::pair<std::string, std::string>> rows;
     for (const TOptionSpec& option : Options()) {
-        std::string left = "--" + option.Name;
-        if (option.TakesValue) left += " " + (option.ValueName.empty() ? std::string("VALUE") : option.ValueName);
+        std::string left = "--";
+        left += option.Name;
+        if (option.TakesValue) {
+            left += ' ';
+            left += option.ValueName.empty() ? std::string("VALUE") : option.ValueName;
+        }
         std::string right = *option.Description != '\0' ? _(option.Description) : "";
-        if (option.Repeatable) right += " " + std::string(_("(repeatable)"));
+        if (option.Repeatable) {
+            right += ' ';
+            right += _("(repeatable)");
+        }
         rows.emplace_back(left, right);
     }
     rows.emplace_back("-h, --help", _("show this help"));
     std::size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.first.size());
 
+    std::string usage = "wakanto-plan ";
+    usage += Name();
+    usage += ' ';
+    usage += Synopsis();
     std::string description = Description();
     while (!description.empty() && description.back() == '\n') description.pop_back();
-    std::string text = Format(_("Usage: {1}"), {"wakanto-plan " + Name() + " " + Synopsis()}) + "\n\n" +
-                       description + "\n\n" + _("Options:") + "\n";
-    for (const auto& [left, right] : rows) text += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
+    std::string text = Format(_("Usage: {1}"), {usage});
+    text += "\n\n";
+    text += description;
+    text += "\n\n";
+    text += _("Options:");
+    text += '\n';
+    for (const auto& [left, right] : rows) {
+        text += "  ";
+        text += left;
+        text.append(width - left.size() + 2, ' ');
+        text += right;
+        text += '\n';
+    }
     const std::string notes = Notes();
-    if (!notes.empty()) text += "\n" + notes;
+    if (!notes.empty()) {
+        text += '\n';
+        text += notes;
+    }
     return text;
 }
 
