@@ -20,10 +20,13 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// The terminal whose echo is off, and its settings before; a signal that
-// ends the tool while the password is typed puts them back first.
+// The terminal whose echo is off, its settings before and while quiet, and the
+// prompt; a signal that ends the tool while the password is typed puts the
+// settings back first, and a stop (Ctrl-Z) puts them back until `fg`.
 int quietTerminal = -1;
 termios echoSettings{};
+termios quietSettings{};
+const std::string* shownPrompt = nullptr;
 
 extern "C" void RestoreEchoAndDie(int signal)
 {
@@ -32,7 +35,65 @@ extern "C" void RestoreEchoAndDie(int signal)
     ::raise(signal);
 }
 
+extern "C" void RestoreEchoWhileStopped(int signal)
+{
+    const int savedErrno = errno;
+    if (quietTerminal >= 0) ::tcsetattr(quietTerminal, TCSANOW, &echoSettings);
+    // Stop for real: the default action, delivered once the handler unblocks it.
+    struct sigaction stop {}, mine {};
+    stop.sa_handler = SIG_DFL;
+    ::sigaction(signal, &stop, &mine);
+    ::raise(signal);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Continued: in the foreground again, so echo goes off again and the
+    // prompt shows what is still asked.
+    ::sigprocmask(SIG_BLOCK, &only, nullptr);
+    ::sigaction(signal, &mine, nullptr);
+    if (quietTerminal >= 0) {
+        ::tcsetattr(quietTerminal, TCSAFLUSH, &quietSettings);
+        if (shownPrompt) WriteAll(quietTerminal, *shownPrompt);
+    }
+    errno = savedErrno;
+}
+
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int StoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// Handlers for the prompt's lifetime, given back afterwards.
+class THandlers {
+public:
+    THandlers()
+    {
+        Install(EndingSignals, RestoreEchoAndDie, Ending);
+        Install(StoppingSignals, RestoreEchoWhileStopped, Stopping);
+    }
+    ~THandlers()
+    {
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i) ::sigaction(EndingSignals[i], &Ending[i], nullptr);
+        for (std::size_t i = 0; i < std::size(StoppingSignals); ++i)
+            ::sigaction(StoppingSignals[i], &Stopping[i], nullptr);
+    }
+    THandlers(const THandlers&) = delete;
+    THandlers& operator=(const THandlers&) = delete;
+
+private:
+    template <std::size_t N>
+    static void Install(const int (&signals)[N], void (*handler)(int), struct sigaction (&previous)[N])
+    {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        for (std::size_t i = 0; i < N; ++i) {
+            ::sigaction(signals[i], nullptr, &previous[i]);
+            // A signal the caller ignores (a shell without job control) stays ignored.
+            if (previous[i].sa_handler != SIG_IGN) ::sigaction(signals[i], &action, nullptr);
+        }
+    }
+    struct sigaction Ending[std::size(EndingSignals)];
+    struct sigaction Stopping[std::size(StoppingSignals)];
+};
 
 }  // namespace
 
@@ -53,9 +114,9 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
     // ever echoed or thrown away.
     quietTerminal = fd;
     echoSettings = saved;
-    struct sigaction restore {}, previous[std::size(EndingSignals)];
-    restore.sa_handler = RestoreEchoAndDie;
-    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) ::sigaction(EndingSignals[i], &restore, &previous[i]);
+    quietSettings = quiet;
+    shownPrompt = &prompt;
+    std::optional<THandlers> handlers(std::in_place);
     ::tcsetattr(fd, TCSAFLUSH, &quiet);
     WriteAll(fd, prompt);
 
@@ -73,8 +134,9 @@ std::optional<std::string> TTerminalPassword::Ask(const std::string& prompt)
         line += c;
     }
     ::tcsetattr(fd, TCSADRAIN, &saved);
-    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) ::sigaction(EndingSignals[i], &previous[i], nullptr);
+    handlers.reset();
     quietTerminal = -1;
+    shownPrompt = nullptr;
     WriteAll(fd, "\n");
     ::close(fd);
     if (!complete && line.empty()) return std::nullopt;

@@ -430,6 +430,71 @@ TEST(PlanToolBinary, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+namespace {
+
+// Starts an interactive shell with job control on a pseudo-terminal of its own.
+pid_t ShellOnATerminal(int& master)
+{
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::setenv("PS1", "shell> ", 1);
+        ::setenv("LC_ALL", "C", 1);
+        ::execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Reads on until `text` shows after position `from`, which then moves past it;
+// false when the terminal ends or stays silent first.
+bool WaitFor(int master, std::string& screen, std::size_t& from, const std::string& text)
+{
+    for (;;) {
+        const std::size_t at = screen.find(text, from);
+        if (at != std::string::npos) {
+            from = at + text.size();
+            return true;
+        }
+        if (ReadScreen(master, screen) != TScreen::More) return false;
+    }
+}
+
+}  // namespace
+
+TEST(PlanToolBinary, EchoStaysOffAcrossCtrlZAndFg)
+{
+    if (::access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash to stop and continue the tool in";
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    int master = -1;
+    const pid_t shell = ShellOnATerminal(master);
+    if (shell < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const std::string secret = "tajne-haslo-7";
+    std::string screen;
+    std::size_t seen = 0;
+    const auto type = [master](const std::string& keys) {
+        return ::write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    };
+    termios prompting{}, continued{};
+    bool ok = WaitFor(master, screen, seen, "shell> ") && type(Tool + " new " + file + " --days-due=26\n") &&
+              WaitFor(master, screen, seen, "Password: ");
+    ::tcgetattr(master, &prompting);
+    // Ctrl-Z stops the tool and gives the shell its terminal; fg brings the
+    // tool back, which asks again with echo off.
+    ok = ok && type("\x1a") && WaitFor(master, screen, seen, "shell> ") && type("fg\n") &&
+         WaitFor(master, screen, seen, "Password: ");
+    ::tcgetattr(master, &continued);
+    ok = ok && type(secret + "\n") && WaitFor(master, screen, seen, "Repeat the password: ") && type(secret + "\n") &&
+         WaitFor(master, screen, seen, "shell> ") && type("exit\n");
+    Reap(shell, !ok);
+    ::close(master);
+    ASSERT_TRUE(ok) << screen;
+    EXPECT_FALSE(prompting.c_lflag & ECHO);
+    EXPECT_FALSE(continued.c_lflag & ECHO);
+    EXPECT_EQ(screen.find(secret), std::string::npos) << screen;
+    EXPECT_NE(RunTool({"decode", file}).Out.find("<PWD>" + secret + "</PWD>"), std::string::npos);
+}
+
 TEST(PlanToolBinary, WhatAHostileSharedFolderHoldsIsRefusedAndTouchesNoFile)
 {
     TempDir dir;
