@@ -1,12 +1,13 @@
 # bash completion for wakanto-plan: commands, each command's options, and
-# .kwgu plan files.
+# .kwgu plan files (the staff spreadsheet for new-batch, the report's file
+# for report --out).
 
 _wakanto_plan()
 {
     local cur prev words cword
     _init_completion || return
 
-    local commands="new new-batch show check decode encode"
+    local commands="new new-batch report show check decode encode"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -36,6 +37,15 @@ _wakanto_plan()
                 _filedir csv
                 return
             fi
+            ;;
+        report)
+            options="--out --max-away --force --help"
+            case $prev in
+                --out)
+                    _filedir '@(csv|ics|pdf|svg|png)'
+                    return ;;
+                --max-away) return ;;
+            esac
             ;;
         show) options="--json --help" ;;
         check) options="--help" ;;
