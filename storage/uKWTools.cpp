@@ -6,9 +6,11 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +63,15 @@ bool Unchanged(const TPlanFileHandle& handle, const struct stat& st)
 {
     return SameFile(handle, st) && st.st_size == handle.Size && Nanoseconds(st.st_mtim) == handle.Modified &&
            Nanoseconds(st.st_ctim) == handle.Changed;
+}
+
+// sshfs and other file systems in user space show one link for every file and
+// none of the ACLs and attributes the server keeps: a new file could not be
+// known to carry them.
+bool ShowsLinksAndAttributes(int fd)
+{
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) != 0 || fs.f_type != FUSE_SUPER_MAGIC;
 }
 
 bool IsMyGroup(gid_t gid)
@@ -551,8 +562,9 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
     }
     // A new file keeps everything only where the saver may give it the
     // plan's owner and group and the plan has no other name.
-    const bool renameKeepsAll = targetFd < 0 || (target.st_nlink == 1 && (::geteuid() == 0 || (target.st_uid == ::geteuid() &&
-                                                                                               IsMyGroup(target.st_gid))));
+    const bool renameKeepsAll =
+        targetFd < 0 || (target.st_nlink == 1 && ShowsLinksAndAttributes(targetFd) &&
+                         (::geteuid() == 0 || (target.st_uid == ::geteuid() && IsMyGroup(target.st_gid))));
     TFileResult result;
     bool inPlace = !renameKeepsAll;
     if (renameKeepsAll) {

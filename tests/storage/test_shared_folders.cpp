@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RemoteFolder.h"
 #include "TempDir.h"
 #include "TestPlan.h"
 #include "UWorkingWithSimpleXml.h"
@@ -74,20 +76,38 @@ TTestPlan Edited()
     return plan;
 }
 
-class SharedFolder : public testing::Test {
+// Where the shared folder is: on this machine's disk, or on a server and
+// mounted with sshfs, where link counts, inode numbers, locks and attribute
+// caches differ. The plans are made and checked on the disk that holds them
+// and loaded and saved through the folder as the employee sees it.
+enum class TWhere { Local, Sshfs };
+
+class SharedFolder : public testing::TestWithParam<TWhere> {
 protected:
     void SetUp() override
     {
         if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+        std::string client = Dir.Path(), server = Dir.Path();
+        if (GetParam() == TWhere::Sshfs) {
+            Remote = std::make_unique<TRemoteFolder>();
+            if (!Remote->Mounted()) GTEST_SKIP() << Remote->Reason();
+            client = Remote->Client();
+            server = Remote->Server();
+            Me = ::geteuid();  // whose login the folder is mounted with
+        }
         ::chmod(Dir.Path().c_str(), 0755);
-        Folder = Dir.File("team");
-        fs::create_directory(Folder);
+        ::chmod(server.c_str(), 0755);
+        Root = server;
+        OnDisk = server + "/team";
+        fs::create_directory(OnDisk);
+        Folder = client + "/team";
         State = Dir.File("state");
         fs::create_directory(State);
         ::chmod(State.c_str(), 0777);
         ::setenv("XDG_STATE_HOME", State.c_str(), 1);
         Plan = Folder + "/plan.kwgu";
-        TTestPlan{}.WriteTo(Plan);
+        PlanOnDisk = OnDisk + "/plan.kwgu";
+        TTestPlan{}.WriteTo(PlanOnDisk);
     }
     void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
 
@@ -100,7 +120,7 @@ protected:
     void ExpectOnly(const std::vector<std::string>& names)
     {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(Folder)) found.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(OnDisk)) found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, names);
         const fs::path backups = fs::path(State) / "wakanto" / "backups";
@@ -108,88 +128,98 @@ protected:
     }
 
     TempDir Dir;
-    std::string Folder, State, Plan;
+    std::unique_ptr<TRemoteFolder> Remote;
+    std::string Root;              // the shared folders' parent, on the disk that holds them
+    std::string OnDisk, Folder;    // the plan's folder on that disk, and as the employee sees it
+    std::string PlanOnDisk, Plan;  // the plan, the same way
+    std::string State;
+    uid_t Me = Owner;  // who saves his own plan: on sshfs, the user the folder is mounted as
 };
 
 }  // namespace
 
-TEST_F(SharedFolder, AGroupMemberSavesAColleaguesPlanAndOwnerAndGroupStay)
+INSTANTIATE_TEST_SUITE_P(In, SharedFolder, testing::Values(TWhere::Local, TWhere::Sshfs),
+                         [](const testing::TestParamInfo<TWhere>& where) {
+                             return where.param == TWhere::Local ? "OnThisMachine" : "OnSshfs";
+                         });
+
+TEST_P(SharedFolder, AGroupMemberSavesAColleaguesPlanAndOwnerAndGroupStay)
 {
-    Own(Folder, 0, Team, 02775);
-    Own(Plan, Owner, Team, 0660);
+    Own(OnDisk, 0, Team, 02775);
+    Own(PlanOnDisk, Owner, Team, 0660);
     ASSERT_EQ(AsUser(Colleague, Colleague, {Team}, [&] { return LoadEditSave(Plan); }), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(Plan.c_str(), &st), 0);
+    ASSERT_EQ(::stat(PlanOnDisk.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, Owner);
     EXPECT_EQ(st.st_gid, Team);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
     ExpectOnly({"plan.kwgu"});
 }
 
-TEST_F(SharedFolder, TheOwnerSavesAndTheAclAndAttributesStay)
+TEST_P(SharedFolder, TheOwnerSavesAndTheAclAndAttributesStay)
 {
-    Own(Folder, Owner, Owner, 0755);
-    Own(Plan, Owner, Owner, 0640);
-    if (std::system(("setfacl -m u:" + std::to_string(Colleague) + ":rw " + Plan + " 2>/dev/null").c_str()) != 0)
+    Own(OnDisk, Me, Me, 0755);
+    Own(PlanOnDisk, Me, Me, 0640);
+    if (std::system(("setfacl -m u:" + std::to_string(Colleague) + ":rw " + PlanOnDisk + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "no ACLs here (setfacl failed)";
-    if (::setxattr(Plan.c_str(), "user.dzial", "kadry", 5, 0) != 0) GTEST_SKIP() << "no user. attributes here";
-    const std::string acl = Attribute(Plan, "system.posix_acl_access");
+    if (::setxattr(PlanOnDisk.c_str(), "user.dzial", "kadry", 5, 0) != 0) GTEST_SKIP() << "no user. attributes here";
+    const std::string acl = Attribute(PlanOnDisk, "system.posix_acl_access");
     ASSERT_NE(acl, "<none>");
-    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
-    EXPECT_EQ(Attribute(Plan, "system.posix_acl_access"), acl);
-    EXPECT_EQ(Attribute(Plan, "user.dzial"), "kadry");
+    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return LoadEditSave(Plan); }), 0);
+    EXPECT_EQ(Attribute(PlanOnDisk, "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(PlanOnDisk, "user.dzial"), "kadry");
     struct stat st {};
-    ASSERT_EQ(::stat(Plan.c_str(), &st), 0);
+    ASSERT_EQ(::stat(PlanOnDisk.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0660u);  // the group bits show the ACL's mask, as before
-    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
     ExpectOnly({"plan.kwgu"});
 }
 
-TEST_F(SharedFolder, APlanWithASecondHardLinkStaysOneFile)
+TEST_P(SharedFolder, APlanWithASecondHardLinkStaysOneFile)
 {
-    Own(Folder, Owner, Owner, 0755);
-    Own(Plan, Owner, Owner, 0600);
-    const std::string second = Folder + "/kopia.kwgu";
-    ASSERT_EQ(::link(Plan.c_str(), second.c_str()), 0);
-    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
-    EXPECT_EQ(fs::hard_link_count(Plan), 2u);
-    EXPECT_EQ(ReadBytes(second), ReadBytes(Plan));
-    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    Own(OnDisk, Me, Me, 0755);
+    Own(PlanOnDisk, Me, Me, 0600);
+    const std::string second = OnDisk + "/kopia.kwgu";
+    ASSERT_EQ(::link(PlanOnDisk.c_str(), second.c_str()), 0);
+    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return LoadEditSave(Plan); }), 0);
+    EXPECT_EQ(fs::hard_link_count(PlanOnDisk), 2u);
+    EXPECT_TRUE(ReadBytes(second) == ReadBytes(PlanOnDisk)) << "the two names hold different plans";
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
     ExpectOnly({"kopia.kwgu", "plan.kwgu"});
 }
 
-TEST_F(SharedFolder, AWritablePlanInAFolderTheUserMayNotWriteIsSaved)
+TEST_P(SharedFolder, AWritablePlanInAFolderTheUserMayNotWriteIsSaved)
 {
-    Own(Folder, 0, 0, 0755);
-    Own(Plan, Owner, Owner, 0600);
+    Own(OnDisk, 0, 0, 0755);
+    Own(PlanOnDisk, Owner, Owner, 0600);
     ASSERT_EQ(AsUser(Owner, Owner, {}, [&] { return LoadEditSave(Plan); }), 0);
-    EXPECT_EQ(TTestPlanFile::LoadFrom(Plan), Edited());
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
     ExpectOnly({"plan.kwgu"});
 }
 
-TEST_F(SharedFolder, APlanSwappedForALinkIsNotWrittenThrough)
+TEST_P(SharedFolder, APlanSwappedForALinkIsNotWrittenThrough)
 {
-    Own(Folder, 0, 0, 01777);
-    const std::string secret = Dir.File("root-only");
+    Own(OnDisk, 0, 0, 01777);
+    const std::string secret = Root + "/root-only";
     WriteBytes(secret, "root only");
     ::chmod(secret.c_str(), 0600);
     TWorkingWithSingleXML plan;
     std::vector<std::string> messages;
     plan.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
     ASSERT_TRUE(plan.LoadPlan(Plan));
-    const std::string before = ReadBytes(Plan);
+    const std::string before = ReadBytes(PlanOnDisk);
+    // A relative link, which sshfs shows as it is.
     ASSERT_EQ(AsUser(Colleague, Colleague, {}, [&] {
                   const std::string planted = Folder + "/planted";
-                  return ::symlink(secret.c_str(), planted.c_str()) == 0 &&
-                                 ::rename(planted.c_str(), Plan.c_str()) == 0
+                  return ::symlink("../root-only", planted.c_str()) == 0 && ::rename(planted.c_str(), Plan.c_str()) == 0
                              ? 0
                              : 1;
               }),
               1);  // the sticky folder keeps root's plan from being renamed over
     // As the plan's own owner could: the plan moved aside and a link put in its place.
     ASSERT_EQ(::rename(Plan.c_str(), (Folder + "/aside.kwgu").c_str()), 0);
-    ASSERT_EQ(::symlink(secret.c_str(), Plan.c_str()), 0);
+    ASSERT_EQ(::symlink("../root-only", Plan.c_str()), 0);
 
     const TFileResult saved = plan.SavePlan();
     EXPECT_EQ(saved.Status, TFileStatus::Link);
@@ -200,9 +230,10 @@ TEST_F(SharedFolder, APlanSwappedForALinkIsNotWrittenThrough)
     EXPECT_EQ(ReadBytes(secret), "root only");
     // Overwriting replaces the link itself; its target stays as it was.
     ASSERT_TRUE(plan.SavePlan(TSaveMode::Overwrite));
-    EXPECT_FALSE(fs::is_symlink(Plan));
+    EXPECT_FALSE(fs::is_symlink(PlanOnDisk));
     EXPECT_EQ(ReadBytes(secret), "root only");
-    EXPECT_EQ(ReadBytes(Folder + "/aside.kwgu"), before);
+    EXPECT_EQ(ReadBytes(OnDisk + "/aside.kwgu"), before);
+    ExpectOnly({"aside.kwgu", "plan.kwgu", "planted"});  // the colleague's link stays where it was made
 }
 
 namespace {
@@ -296,47 +327,41 @@ TEST(KilledSave, LosesNothingAndItsLeftoverGoesAtTheNextSave)
     }
 }
 
-TEST(KilledSave, InTheMiddleOfAnInPlaceWriteTheSafetyCopyIsFoundAgain)
+TEST_P(SharedFolder, AnInPlaceWriteKilledHalfWayIsFoundAgainFromTheSafetyCopy)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "a plan of another member of the group needs root to make";
-    TempDir dir;
-    ::chmod(dir.Path().c_str(), 0777);
-    const std::string state = dir.File("state");
-    fs::create_directory(state);
-    ::chmod(state.c_str(), 0777);
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    const std::string plan = dir.File("plan.kwgu");
-    TTestPlan{}.WriteTo(plan);
-    ASSERT_EQ(::chown(plan.c_str(), Owner, Team), 0);
-    ASSERT_EQ(::chmod(plan.c_str(), 0660), 0);
-    const std::string before = ReadBytes(plan);
+    Own(OnDisk, 0, 0, 0777);
+    Own(PlanOnDisk, Owner, Team, 0660);
+    const std::string before = ReadBytes(PlanOnDisk);
     // A group member's save writes into the plan itself and is killed half
     // way: a plan that no longer reads.
     const int killed = AsUser(Colleague, Colleague, {Team}, [&] {
         TWorkingWithSingleXML document;
         document.Inform = [](const std::string&, const std::string&) {};
-        if (!document.LoadPlan(plan)) return 1;
+        if (!document.LoadPlan(Plan)) return 1;
         document.PlanData.IdYear = 2028;  // the first bytes differ, so half a plan does not read
         document.Tools = std::make_unique<TToolsKilledAt>(TToolsKilledAt::Step::InPlaceWrite, true);
         document.SavePlan();
         return 2;
     });
-    ::unsetenv("XDG_STATE_HOME");
     ASSERT_EQ(killed, -1);
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ASSERT_NE(ReadBytes(PlanOnDisk), before);
+    // As after the employee's machine went down: the remote folder is mounted anew.
+    if (Remote) {
+        ASSERT_TRUE(Remote->Remount()) << Remote->Reason();
+    }
+
     std::vector<std::string> messages;
     TWorkingWithSingleXML next;
     next.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
-    ASSERT_TRUE(next.LoadPlan(plan));
+    ASSERT_TRUE(next.LoadPlan(Plan));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Poprzedni zapis planu " + plan +
+    EXPECT_EQ(messages[0], "Poprzedni zapis planu " + Plan +
                                " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
     ASSERT_TRUE(next.SavePlan());
     next.File.Close();
-    ::unsetenv("XDG_STATE_HOME");
     TTestPlan expected;
     expected.Checksum = 1;
-    EXPECT_EQ(TTestPlanFile::LoadFrom(plan), expected);
-    EXPECT_EQ(ReadBytes(plan).size(), before.size());
-    EXPECT_TRUE(fs::is_empty(fs::path(state) / "wakanto" / "backups"));
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), expected);
+    EXPECT_EQ(ReadBytes(PlanOnDisk).size(), before.size());
+    ExpectOnly({"plan.kwgu"});
 }
