@@ -169,7 +169,7 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
         std::string copy;
-        if (!TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened.Device, opened.Inode)) ||
+        if (!TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened)) ||
             !ParsePlan(DecryptText(copy, PlanKey))) {
             Inform(ErrorCaption,
                    "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "

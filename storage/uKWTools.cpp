@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <dirent.h>
@@ -72,6 +73,21 @@ bool ShowsLinksAndAttributes(int fd)
 {
     struct statfs fs {};
     return ::fstatfs(fd, &fs) != 0 || fs.f_type != FUSE_SUPER_MAGIC;
+}
+
+// The safety copy is named after the plan's path, not its device and inode:
+// sshfs and other mounts number both anew when mounted again, as after a
+// crash. A hash keeps the name short; the plan's own name says whose it is.
+std::string BackupName(const TPlanFileHandle& handle)
+{
+    std::string folder(4096, '\0');
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(handle.FolderFd)).c_str(), folder.data(), folder.size());
+    folder.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : folder + "/" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(hex) + "-" + handle.Name.substr(0, 200);
 }
 
 bool IsMyGroup(gid_t gid)
@@ -263,6 +279,7 @@ TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
     Size = other.Size;
     Modified = other.Modified;
     Changed = other.Changed;
+    Bytes = std::move(other.Bytes);
     return *this;
 }
 
@@ -334,6 +351,7 @@ TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& opti
     std::string read;
     if (!ReadWhole(opened.Fd, st.st_size, read)) return Fail(TFileStatus::CannotOpen, errno);
     Remember(opened, st);
+    opened.Bytes = read;
     handle = std::move(opened);
     bytes = std::move(read);
     return {};
@@ -445,6 +463,12 @@ TFileResult TKWTools::ReplaceByRename(TPlanFileHandle& handle, int likeFd, const
     }
     if (TFileResult written = WriteTempFile(temp, bytes); !written) return written;
     if (TFileResult named = NameTempFile(temp, handle.FolderFd); !named) return named;
+    if (likeFd >= 0 && likeFd == handle.Fd) {
+        // The loaded plan has left its name (moved away, or a link put there).
+        // sshfs will not put a file over a name it still shows for a file
+        // open here, so the loaded one is let go; the new one is locked below.
+        ::close(std::exchange(handle.Fd, -1));
+    }
     if (RenameFile(handle.FolderFd, temp.Name, handle.Name) != 0) return Fail(TFileStatus::CannotReplace, errno);
     temp.Named = false;
     SyncFolder(handle.FolderFd);
@@ -460,9 +484,9 @@ std::string TKWTools::BackupFolder()
     return std::string(home != nullptr ? home : "") + "/.local/state/wakanto/backups";
 }
 
-std::string TKWTools::BackupPath(dev_t device, ino_t inode)
+std::string TKWTools::BackupPath(const TPlanFileHandle& handle)
 {
-    return BackupFolder() + "/" + std::to_string(device) + "-" + std::to_string(inode) + ".kwgu";
+    return BackupFolder() + "/" + BackupName(handle);
 }
 
 TFileResult TKWTools::WriteAt(int fd, const std::string& bytes)
@@ -479,7 +503,7 @@ TFileResult TKWTools::WriteAt(int fd, const std::string& bytes)
     return {};
 }
 
-TFileResult TKWTools::ReplaceInPlace(TPlanFileHandle& handle, int targetFd, const std::string& bytes)
+TFileResult TKWTools::ReplaceInPlace(int targetFd, const std::string& backupName, const std::string& bytes)
 {
     struct stat st {};
     std::string old;
@@ -493,7 +517,6 @@ TFileResult TKWTools::ReplaceInPlace(TPlanFileHandle& handle, int targetFd, cons
     ::mkdir(folder.c_str(), 0700);
     const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return Fail(TFileStatus::CannotReplace, errno, folder);
-    const std::string backupName = std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".kwgu";
     TFileResult copied;
     {
         TTempFile temp;
@@ -518,7 +541,6 @@ TFileResult TKWTools::ReplaceInPlace(TPlanFileHandle& handle, int targetFd, cons
     }
     ::unlinkat(folderFd, backupName.c_str(), 0);
     ::close(folderFd);
-    if (targetFd == handle.Fd && ::fstat(targetFd, &st) == 0) Remember(handle, st);
     return {};
 }
 
@@ -527,37 +549,51 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
     if (!handle.IsOpen()) return Fail(TFileStatus::Gone, ENOENT);
     if (!handle.Writable) return Fail(TFileStatus::CannotReplace, EBADF);
 
-    // What the name holds now, against what was loaded.
+    // What the name holds now, against what was loaded. A regular file there
+    // is opened afresh: on sshfs that is what fetches its attributes from the
+    // server rather than from a cache, and an in-place write must go into the
+    // file now at the name, not into one the server has since unlinked.
     struct stat now {};
-    int targetFd = handle.Fd;
-    int otherFd = -1;  // another file now at the name, opened for writing
-    const auto closeOther = [&otherFd] {
-        if (otherFd >= 0) ::close(otherFd);
+    int targetFd = -1;
+    const auto closeTarget = [&targetFd] {
+        if (targetFd >= 0) ::close(targetFd);
     };
-    if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) return Fail(TFileStatus::CannotReplace, errno);
+    int error = ::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    if (error == 0 && S_ISREG(now.st_mode)) {
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        targetFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | flags);
+        if (targetFd < 0 && (errno == EACCES || errno == EPERM))  // enough to copy its attributes
+            targetFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDONLY | flags);
+        error = targetFd >= 0 && ::fstat(targetFd, &now) == 0 ? 0 : errno;
+    }
+    if (error == ENOENT) {
         if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Gone, ENOENT);
-        targetFd = -1;
-    } else if (S_ISLNK(now.st_mode)) {
+    } else if (error == ELOOP || (error == 0 && S_ISLNK(now.st_mode))) {
         if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Link);
-        targetFd = -1;  // the link itself is replaced, never followed
+        // the link itself is replaced, never followed
+    } else if (error != 0) {
+        closeTarget();
+        return Fail(TFileStatus::CannotReplace, error);
     } else if (!S_ISREG(now.st_mode)) {
-        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Replaced);
-        return Fail(TFileStatus::CannotReplace, EISDIR);
-    } else if (!SameFile(handle, now)) {
-        if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Replaced);
-        otherFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (otherFd < 0) return Fail(TFileStatus::CannotReplace, errno);
-        targetFd = otherFd;
-    } else if (!Unchanged(handle, now) && mode == TSaveMode::IfUnchanged) {
-        return Fail(TFileStatus::Changed);
+        return Fail(mode == TSaveMode::IfUnchanged ? TFileStatus::Replaced : TFileStatus::CannotReplace, EISDIR);
+    } else if (mode == TSaveMode::IfUnchanged) {
+        std::string bytesNow;
+        TFileResult found;
+        if (!SameFile(handle, now)) found = Fail(TFileStatus::Replaced);
+        else if (!Unchanged(handle, now)) found = Fail(TFileStatus::Changed);
+        else if (!ReadWhole(targetFd, now.st_size, bytesNow)) found = Fail(TFileStatus::CannotReplace, errno);
+        else if (bytesNow != handle.Bytes) found = Fail(TFileStatus::Changed);
+        if (!found) {
+            closeTarget();
+            return found;
+        }
     }
 
     RemoveLeftovers(handle.FolderFd, handle.Name);
 
     struct stat target {};
     if (targetFd >= 0 && ::fstat(targetFd, &target) != 0) {
-        closeOther();
+        closeTarget();
         return Fail(TFileStatus::CannotReplace, errno);
     }
     // A new file keeps everything only where the saver may give it the
@@ -572,22 +608,27 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
         result = ReplaceByRename(handle, targetFd >= 0 ? targetFd : handle.Fd, bytes, inPlace);
         inPlace = inPlace && targetFd >= 0;
     }
-    if (inPlace) result = ReplaceInPlace(handle, targetFd, bytes);
-    closeOther();
+    if (inPlace) {
+        // Written into only as far as we may write it now.
+        const bool mayWrite = (::fcntl(targetFd, F_GETFL) & O_ACCMODE) == O_RDWR;
+        result = mayWrite ? ReplaceInPlace(targetFd, BackupName(handle), bytes) : Fail(TFileStatus::CannotReplace, EACCES);
+    }
+    closeTarget();
     if (!result) return result;
     // A safety copy that a killed save of this plan left has served its turn.
-    ::unlink(BackupPath(handle.Device, handle.Inode).c_str());
+    ::unlink(BackupPath(handle).c_str());
 
     if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !SameFile(handle, now)) {
         // The plan is now another file: ours, and locked like the old one.
         const int fd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             ::flock(fd, LOCK_EX | LOCK_NB);
-            ::close(handle.Fd);
+            if (handle.Fd >= 0) ::close(handle.Fd);
             handle.Fd = fd;
         }
     }
     if (::fstat(handle.Fd, &now) == 0) Remember(handle, now);
+    handle.Bytes = bytes;
     return {};
 }
 

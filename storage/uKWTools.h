@@ -64,7 +64,9 @@ public:
     TPlanFileHandle(TPlanFileHandle&& other) noexcept { *this = std::move(other); }
     TPlanFileHandle& operator=(TPlanFileHandle&& other) noexcept;
 
-    bool IsOpen() const { return Fd >= 0; }
+    // Open while its folder is held: the file itself is let go once it has
+    // left the plan's name, and the file saved there next takes its place.
+    bool IsOpen() const { return FolderFd >= 0; }
     void Close();
 
     int FolderFd = -1;  // O_PATH
@@ -77,6 +79,9 @@ public:
     off_t Size = 0;
     std::int64_t Modified = 0;  // nanoseconds
     std::int64_t Changed = 0;   // status change, nanoseconds
+    // Its bytes then: where time stamps are coarse (sshfs keeps whole
+    // seconds), a change of the same size shows only in them.
+    std::string Bytes;
 };
 
 struct TOpenOptions {
@@ -119,7 +124,7 @@ public:
     // The copy of the old plan that a save writing in place keeps until it
     // is done; a crash leaves it there to be found again.
     static std::string BackupFolder();
-    static std::string BackupPath(dev_t device, ino_t inode);
+    static std::string BackupPath(const TPlanFileHandle& handle);
 
 protected:
     // The primitives below are what saving goes through; tests override them
@@ -141,6 +146,6 @@ private:
     TFileResult WriteTempFile(TTempFile& temp, const std::string& bytes);
     TFileResult NameTempFile(TTempFile& temp, int folderFd);
     TFileResult ReplaceByRename(TPlanFileHandle& handle, int likeFd, const std::string& bytes, bool& inPlaceInstead);
-    TFileResult ReplaceInPlace(TPlanFileHandle& handle, int targetFd, const std::string& bytes);
+    TFileResult ReplaceInPlace(int targetFd, const std::string& backupName, const std::string& bytes);
     TFileResult WriteAt(int fd, const std::string& bytes);
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -120,9 +122,17 @@ protected:
     void ExpectOnly(const std::vector<std::string>& names)
     {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(OnDisk)) found.push_back(entry.path().filename().string());
+        // sshfs keeps a file that was replaced while open here under a hidden
+        // name until it is closed, and hears of the closing a moment later.
+        for (int wait = 0; wait < 40; ++wait) {
+            found.clear();
+            for (const auto& entry : fs::directory_iterator(OnDisk)) found.push_back(entry.path().filename().string());
+            if (std::none_of(found.begin(), found.end(), [](const std::string& name) { return name.starts_with(".fuse_hidden"); }))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         std::sort(found.begin(), found.end());
-        EXPECT_EQ(found, names);
+        EXPECT_EQ(found, names) << testing::PrintToString(found);
         const fs::path backups = fs::path(State) / "wakanto" / "backups";
         EXPECT_TRUE(!fs::exists(backups) || fs::is_empty(backups)) << "a safety copy was left";
     }
@@ -189,6 +199,25 @@ TEST_P(SharedFolder, APlanWithASecondHardLinkStaysOneFile)
     ExpectOnly({"kopia.kwgu", "plan.kwgu"});
 }
 
+TEST_P(SharedFolder, APlanMadeReadOnlySinceLoadingIsNotWrittenInto)
+{
+    Own(OnDisk, Owner, Owner, 0755);
+    Own(PlanOnDisk, Owner, Owner, 0600);
+    ASSERT_EQ(::link(PlanOnDisk.c_str(), (OnDisk + "/kopia.kwgu").c_str()), 0);  // so it is written in place
+    const std::string before = ReadBytes(PlanOnDisk);
+    ASSERT_EQ(AsUser(Owner, Owner, {}, [&] {
+                  TWorkingWithSingleXML plan;
+                  plan.Inform = [](const std::string&, const std::string&) {};
+                  if (!plan.LoadPlan(Plan) || ::chmod(Plan.c_str(), 0400) != 0) return 90;
+                  plan.EmployeeData.SelectedDays.push_back("20270810");
+                  const TFileResult saved = plan.SavePlan(TSaveMode::Overwrite);
+                  return saved.Status == TFileStatus::CannotReplace && saved.Error == EACCES ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ReadBytes(PlanOnDisk), before);
+    ExpectOnly({"kopia.kwgu", "plan.kwgu"});
+}
+
 TEST_P(SharedFolder, AWritablePlanInAFolderTheUserMayNotWriteIsSaved)
 {
     Own(OnDisk, 0, 0, 0755);
@@ -234,6 +263,99 @@ TEST_P(SharedFolder, APlanSwappedForALinkIsNotWrittenThrough)
     EXPECT_EQ(ReadBytes(secret), "root only");
     EXPECT_EQ(ReadBytes(OnDisk + "/aside.kwgu"), before);
     ExpectOnly({"aside.kwgu", "plan.kwgu", "planted"});  // the colleague's link stays where it was made
+}
+
+TEST_P(SharedFolder, AnotherWritersChangeIsNeverOverwrittenUnasked)
+{
+    // Their plan has the same size; a writer that keeps the time stamp (rsync
+    // -t, or the same second on a server that keeps whole seconds) leaves the
+    // size and the time as they were.
+    TTestPlan theirs;
+    theirs.ThisYearDays = 20;
+    ASSERT_EQ(theirs.FileBytes().size(), TTestPlan{}.FileBytes().size());
+    const struct {
+        const char* what;
+        bool onDisk;  // written on the server's own disk, past sshfs's caches
+        bool inPlace;
+        bool keepTime;
+    } cases[] = {
+        {"rewritten in place through the folder", false, true, false},
+        {"replaced through the folder", false, false, false},
+        {"rewritten in place on the server", true, true, false},
+        {"replaced on the server", true, false, false},
+        {"rewritten in place on the server, the time kept", true, true, true},
+        {"replaced on the server, the time kept", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(PlanOnDisk);
+        TTestPlan{}.WriteTo(PlanOnDisk);
+        TWorkingWithSingleXML mine;
+        mine.Inform = [](const std::string&, const std::string&) {};
+        ASSERT_TRUE(mine.LoadPlan(Plan));
+        mine.EmployeeData.SelectedDays.push_back("20270810");
+
+        const std::string at = c.onDisk ? PlanOnDisk : Plan;
+        const std::string incoming = (c.onDisk ? OnDisk : Folder) + "/.incoming";
+        const std::string target = c.inPlace ? at : incoming;
+        struct stat old {};
+        ASSERT_EQ(::stat(at.c_str(), &old), 0);
+        const std::string bytes = theirs.FileBytes();
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT, 0644);  // in place: no truncation, same size
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        ASSERT_TRUE(!c.keepTime || ::utimensat(AT_FDCWD, target.c_str(), times, 0) == 0);
+        ASSERT_TRUE(c.inPlace || ::rename(incoming.c_str(), at.c_str()) == 0);
+
+        const TFileResult saved = mine.SavePlan();
+        EXPECT_TRUE(saved.Status == TFileStatus::Changed || saved.Status == TFileStatus::Replaced)
+            << static_cast<int>(saved.Status);
+        EXPECT_TRUE(ReadBytes(PlanOnDisk) == bytes) << "their change was overwritten";
+        // Asked, the employee overwrites it.
+        ASSERT_TRUE(mine.SavePlan(TSaveMode::Overwrite));
+        mine.File.Close();
+        EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
+        ExpectOnly({"plan.kwgu"});
+    }
+}
+
+TEST_P(SharedFolder, APlanMovedAwayIsSavedOnlyWhenAskedAndThenWhereItWas)
+{
+    TWorkingWithSingleXML mine;
+    mine.Inform = [](const std::string&, const std::string&) {};
+    ASSERT_TRUE(mine.LoadPlan(Plan));
+    mine.EmployeeData.SelectedDays.push_back("20270810");
+    const std::string before = ReadBytes(PlanOnDisk);
+    ASSERT_EQ(::rename(PlanOnDisk.c_str(), (OnDisk + "/archiwum.kwgu").c_str()), 0);
+    EXPECT_EQ(mine.SavePlan().Status, TFileStatus::Gone);
+    EXPECT_FALSE(fs::exists(PlanOnDisk));
+    const TFileResult saved = mine.SavePlan(TSaveMode::Overwrite);
+    ASSERT_TRUE(saved) << static_cast<int>(saved.Status) << " " << std::strerror(saved.Error);
+    mine.File.Close();
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
+    EXPECT_EQ(ReadBytes(OnDisk + "/archiwum.kwgu"), before);
+    ExpectOnly({"archiwum.kwgu", "plan.kwgu"});
+}
+
+TEST_P(SharedFolder, APlanOpenInOneProgramIsNotOpenedAgainNorReplaced)
+{
+    TWorkingWithSingleXML first;
+    first.Inform = [](const std::string&, const std::string&) {};
+    ASSERT_TRUE(first.LoadPlan(Plan));
+    const std::string before = ReadBytes(PlanOnDisk);
+    TWorkingWithSingleXML second;
+    std::vector<std::string> messages;
+    second.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+    EXPECT_FALSE(second.LoadPlan(Plan));
+    EXPECT_EQ(messages, std::vector<std::string>{"Plan " + Plan +
+                                                 " jest już otwarty w innym programie Wakanto. Zamknij go tam i "
+                                                 "spróbuj ponownie."});
+    // Nor does a program that replaces plans (the plan tool) get through.
+    TPlanFileHandle replacing;
+    std::string bytes;
+    EXPECT_EQ(TKWTools().OpenPlan(Plan, {}, replacing, bytes).Status, TFileStatus::Locked);
+    EXPECT_EQ(ReadBytes(PlanOnDisk), before);
 }
 
 namespace {
@@ -345,10 +467,15 @@ TEST_P(SharedFolder, AnInPlaceWriteKilledHalfWayIsFoundAgainFromTheSafetyCopy)
     });
     ASSERT_EQ(killed, -1);
     ASSERT_NE(ReadBytes(PlanOnDisk), before);
-    // As after the employee's machine went down: the remote folder is mounted anew.
+    // As after the employee's machine went down: the remote folder is mounted
+    // anew, and a colleague's plan beside it is looked at first, so sshfs
+    // numbers the files otherwise than before.
+    TTestPlan{}.WriteTo(OnDisk + "/inny.kwgu");
     if (Remote) {
         ASSERT_TRUE(Remote->Remount()) << Remote->Reason();
     }
+    struct stat colleagues {};
+    ASSERT_EQ(::stat((Folder + "/inny.kwgu").c_str(), &colleagues), 0);
 
     std::vector<std::string> messages;
     TWorkingWithSingleXML next;
@@ -363,5 +490,5 @@ TEST_P(SharedFolder, AnInPlaceWriteKilledHalfWayIsFoundAgainFromTheSafetyCopy)
     expected.Checksum = 1;
     EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), expected);
     EXPECT_EQ(ReadBytes(PlanOnDisk).size(), before.size());
-    ExpectOnly({"plan.kwgu"});
+    ExpectOnly({"inny.kwgu", "plan.kwgu"});
 }
