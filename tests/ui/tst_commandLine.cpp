@@ -1,7 +1,17 @@
-// The real program's answers before any window: help, version, no display.
+// The real program's answers before any window: help, version, no display;
+// and the plan path it is given, taken as the bytes the system gave.
 
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestPlan.h"
 
 namespace {
 
@@ -31,6 +41,15 @@ TRun RunWakanto(const QStringList& args, const QStringList& extra = {})
     run.Out = QString::fromUtf8(process.readAllStandardOutput());
     run.Err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Whether another program holds the plan's lock, as wakanto does while a plan is open.
+bool LockedElsewhere(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) ::close(fd);
+    return locked;
 }
 
 }  // namespace
@@ -90,6 +109,37 @@ private slots:
         QCOMPARE(run.Out, QString());
         if (environment.isEmpty()) QCOMPARE(run.Err, lastLine + QLatin1Char('\n'));
         else QVERIFY2(run.Err.endsWith(lastLine + QLatin1Char('\n')), qPrintable(run.Err));
+    }
+
+    void aPathThatIsNotUtf8OpensThatVeryFile()
+    {
+        // "plan-\xff.kwgu" read as UTF-8 would become "plan-\uFFFD.kwgu", another
+        // file. The program is given the raw bytes (QProcess would pass UTF-8)
+        // and, asking for the password, holds the lock of the plan it opened.
+        TempDir dir;
+        const std::string raw = dir.File("plan-\xff.kwgu");
+        const std::string lookalike = dir.File("plan-\xef\xbf\xbd.kwgu");
+        TTestPlan{}.WriteTo(raw);
+        TTestPlan{}.WriteTo(lookalike);
+        const std::string rawBytes = ReadBytes(raw), lookalikeBytes = ReadBytes(lookalike);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(WAKANTO_BINARY, "wakanto", raw.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool opened = false;
+        for (int wait = 0; wait < 600 && !opened; ++wait) {
+            opened = LockedElsewhere(raw) || LockedElsewhere(lookalike) || ::waitpid(pid, nullptr, WNOHANG) == pid;
+            if (!opened) QTest::qWait(50);
+        }
+        const bool rawOpen = LockedElsewhere(raw), lookalikeOpen = LockedElsewhere(lookalike);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        QVERIFY2(rawOpen, "the program did not open the plan it was given");
+        QVERIFY(!lookalikeOpen);
+        QVERIFY(ReadBytes(raw) == rawBytes);
+        QVERIFY(ReadBytes(lookalike) == lookalikeBytes);
     }
 };
 
