@@ -1,8 +1,10 @@
 // Plans in folders shared by several users, saved for real by children that
 // drop to other users and groups: what a save keeps (owner, group, mode, ACL,
 // extended attributes, hard links), a folder the saver may not write, a plan
-// swapped for a link while it was open, and saves killed at each step.
-// Each case checks the bytes of every file involved afterwards.
+// swapped for a link, changed by another writer or moved away while it was
+// open, a second program on it, and saves killed at each step. The cases run
+// on a local folder and on one mounted with sshfs from an OpenSSH server on
+// 127.0.0.1. Each case checks the bytes of every file involved afterwards.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <grp.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
