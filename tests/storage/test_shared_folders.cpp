@@ -86,6 +86,16 @@ TTestPlan Edited()
 // and loaded and saved through the folder as the employee sees it.
 enum class TWhere { Local, Sshfs };
 
+const char* NameOf(TWhere where)
+{
+    return where == TWhere::Local ? "OnThisMachine" : "OnSshfs";
+}
+
+void PrintTo(TWhere where, std::ostream* out)
+{
+    *out << NameOf(where);
+}
+
 class SharedFolder : public testing::TestWithParam<TWhere> {
 protected:
     void SetUp() override
@@ -151,9 +161,7 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(In, SharedFolder, testing::Values(TWhere::Local, TWhere::Sshfs),
-                         [](const testing::TestParamInfo<TWhere>& where) {
-                             return where.param == TWhere::Local ? "OnThisMachine" : "OnSshfs";
-                         });
+                         [](const testing::TestParamInfo<TWhere>& where) { return NameOf(where.param); });
 
 TEST_P(SharedFolder, AGroupMemberSavesAColleaguesPlanAndOwnerAndGroupStay)
 {
