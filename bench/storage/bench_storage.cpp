@@ -83,6 +83,7 @@ void BM_SaveThenLoad(benchmark::State& state)
     TWorkingWithSingleXML plan;
     FillPlan(plan, state.range(0));
     plan.SavePlanAs(file);
+    plan.LoadPlan(file);  // a save goes to the plan the document has opened
     for (auto _ : state) {
         benchmark::DoNotOptimize(plan.SavePlan());
         benchmark::DoNotOptimize(plan.LoadPlan(file));
