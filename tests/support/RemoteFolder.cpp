@@ -117,6 +117,11 @@ bool TRemoteFolder::Start()
             listening = Accepts(port);
             if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (!listening && sshd_ > 0) {
+            ::kill(sshd_, SIGTERM);
+            ::waitpid(sshd_, nullptr, 0);
+            sshd_ = -1;
+        }
         if (!listening) port = -1;
     }
     if (port < 0) return Fail("sshd did not start: " + LastLines(log));
@@ -128,8 +133,8 @@ bool TRemoteFolder::Start()
                                 ",default_permissions" +
                                 (::geteuid() == 0 ? ",allow_other" : "");
     mountCommand_ = "/usr/bin/sshfs -p " + std::to_string(port) + " -o " + Quoted(options) + " " +
-                              Quoted(userName + "@127.0.0.1:" + Server()) + " " + Quoted(Client()) + " >>" +
-                              Quoted(log) + " 2>&1";
+                    Quoted(userName + "@127.0.0.1:" + Server()) + " " + Quoted(Client()) + " >>" + Quoted(log) +
+                    " 2>&1";
     if (std::system(mountCommand_.c_str()) != 0) return Fail("sshfs could not mount: " + LastLines(log));
     return true;
 }
