@@ -564,7 +564,13 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
         targetFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | flags);
         if (targetFd < 0 && (errno == EACCES || errno == EPERM))  // enough to copy its attributes
             targetFd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDONLY | flags);
-        error = targetFd >= 0 && ::fstat(targetFd, &now) == 0 ? 0 : errno;
+        if (targetFd < 0) {
+            error = errno;
+        } else if (::fstat(targetFd, &now) != 0) {
+            error = errno;
+            closeTarget();
+            targetFd = -1;
+        }
     }
     if (error == ENOENT) {
         if (mode == TSaveMode::IfUnchanged) return Fail(TFileStatus::Gone, ENOENT);
@@ -591,16 +597,12 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
 
     RemoveLeftovers(handle.FolderFd, handle.Name);
 
-    struct stat target {};
-    if (targetFd >= 0 && ::fstat(targetFd, &target) != 0) {
-        closeTarget();
-        return Fail(TFileStatus::CannotReplace, errno);
-    }
     // A new file keeps everything only where the saver may give it the
-    // plan's owner and group and the plan has no other name.
+    // plan's owner and group and the plan has no other name. (`now` is the
+    // file at the name, as opened above.)
     const bool renameKeepsAll =
-        targetFd < 0 || (target.st_nlink == 1 && ShowsLinksAndAttributes(targetFd) &&
-                         (::geteuid() == 0 || (target.st_uid == ::geteuid() && IsMyGroup(target.st_gid))));
+        targetFd < 0 || (now.st_nlink == 1 && ShowsLinksAndAttributes(targetFd) &&
+                         (::geteuid() == 0 || (now.st_uid == ::geteuid() && IsMyGroup(now.st_gid))));
     TFileResult result;
     bool inPlace = !renameKeepsAll;
     if (renameKeepsAll) {
