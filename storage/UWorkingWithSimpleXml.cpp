@@ -3,9 +3,7 @@
 #include <iostream>
 #include <limits>
 #include <cerrno>
-#include <sys/stat.h>
 
-#include "uPlanCipher.h"
 #include "uSimpleXMLParser.h"
 
 namespace {
@@ -141,46 +139,21 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
 
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
-    std::string bytes;
-    TPlanFileHandle opened;
-    File.Close();  // a plan loaded before is let go, and its lock with it
-    const TFileResult read = Tools->OpenPlan(fileName, {}, opened, bytes);
-    if (!read) {
-        const std::string cannotRead = "Nie powiodła się próba odczytu pliku " + fileName + ". ";
-        switch (read.Status) {
-        case TFileStatus::Locked:
-            Inform(ErrorCaption, "Plan " + fileName +
-                                     " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.");
-            break;
-        case TFileStatus::UnsafeLink:
-            Inform(ErrorCaption, cannotRead + "Dowiązanie symboliczne " + read.Detail +
-                                     " należy do innego użytkownika, więc program nie przejdzie przez nie.");
-            break;
-        case TFileStatus::TooLarge:
-            Inform(ErrorCaption, cannotRead + "Plik jest za duży, by mógł być planem (ponad " +
-                                     std::to_string(MaxPlanSize / (1024 * 1024)) + " MB).");
-            break;
-        default:
-            Inform(ErrorCaption, cannotRead + "Plik jest niedostępny lub zablokowany.");
-        }
+    const TPlanLoad load = File.Load(*Tools, fileName, {}, *this);
+    if (!load.File) {
+        Report(load.File, fileName, TFileStep::Load);
         return false;
     }
-    if (!ParsePlan(DecryptText(bytes, PlanKey))) {
-        // A save that wrote into the plan itself and was cut short left a
-        // copy of the plan as it was before.
-        std::string copy;
-        if (!TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened)) ||
-            !ParsePlan(DecryptText(copy, PlanKey))) {
-            Inform(ErrorCaption,
-                   "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
-                   "został uszkodzony.");
-            return false;
-        }
+    if (!load.IsPlan) {
+        Inform(ErrorCaption,
+               "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
+               "został uszkodzony.");
+        return false;
+    }
+    if (load.FromSafetyCopy)
         Inform("Informacja", "Poprzedni zapis planu " + fileName +
                                  " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
-    }
     PlanData.FileName = fileName;
-    File = std::move(opened);
     return true;
 }
 
@@ -214,12 +187,32 @@ std::string TWorkingWithSingleXML::BuildDocument() const
     return writer.GetText();
 }
 
-void TWorkingWithSingleXML::ReportSave(const TFileResult& result, const std::string& fileName) const
+void TWorkingWithSingleXML::Report(const TFileResult& result, const std::string& fileName, TFileStep step) const
 {
+    if (result) return;
+    const std::string locked =
+        "Plan " + fileName + " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.";
+    if (step == TFileStep::Load) {
+        const std::string cannotRead = "Nie powiodła się próba odczytu pliku " + fileName + ". ";
+        switch (result.Status) {
+        case TFileStatus::Locked:
+            Inform(ErrorCaption, locked);
+            return;
+        case TFileStatus::UnsafeLink:
+            Inform(ErrorCaption, cannotRead + "Dowiązanie symboliczne " + result.Detail +
+                                     " należy do innego użytkownika, więc program nie przejdzie przez nie.");
+            return;
+        case TFileStatus::TooLarge:
+            Inform(ErrorCaption, cannotRead + "Plik jest za duży, by mógł być planem (ponad " +
+                                     std::to_string(MaxPlanSize / (1024 * 1024)) + " MB).");
+            return;
+        default:
+            Inform(ErrorCaption, cannotRead + "Plik jest niedostępny lub zablokowany.");
+            return;
+        }
+    }
     const std::string checkPath = "Sprawdź dostępność ścieżki: " + fileName;
     switch (result.Status) {
-    case TFileStatus::Ok:
-        return;
     case TFileStatus::Changed:
         Inform(ErrorCaption, "Plan " + fileName +
                                  " został zmieniony przez inny program lub użytkownika, odkąd go wczytano. Zapis "
@@ -240,8 +233,7 @@ void TWorkingWithSingleXML::ReportSave(const TFileResult& result, const std::str
         Inform(ErrorCaption, "Niepoprawna ścieżka zapisu planu. " + checkPath);
         return;
     case TFileStatus::Locked:
-        Inform(ErrorCaption, "Plan " + fileName +
-                                 " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.");
+        Inform(ErrorCaption, locked);
         return;
     case TFileStatus::UnsafeLink:
         Inform(ErrorCaption, "Dowiązanie symboliczne " + result.Detail +
@@ -261,33 +253,16 @@ void TWorkingWithSingleXML::ReportSave(const TFileResult& result, const std::str
 
 TFileResult TWorkingWithSingleXML::SavePlan(TSaveMode mode)
 {
-    TFileResult result;
-    if (PlanData.FileName.empty() || !File.IsOpen())
-        result = {TFileStatus::NotFound, ENOENT, {}};
-    else
-        result = Tools->ReplacePlan(File, EncryptText(BuildDocument(), PlanKey), mode);
-    ReportSave(result, PlanData.FileName);
+    TFileResult result{TFileStatus::NotFound, ENOENT, {}};
+    if (!PlanData.FileName.empty()) result = File.Save(*Tools, *this, mode);
+    Report(result, PlanData.FileName, TFileStep::Save);
     return result;
 }
 
 TFileResult TWorkingWithSingleXML::SavePlanAs(const std::string& fileName)
 {
-    // The plan's own file, chosen again under the same or another name.
-    struct stat st {};
-    if (File.IsOpen() && ::stat(fileName.c_str(), &st) == 0 && st.st_dev == File.Device && st.st_ino == File.Inode) {
-        const TFileResult result = Tools->ReplacePlan(File, EncryptText(BuildDocument(), PlanKey), TSaveMode::Overwrite);
-        ReportSave(result, fileName);
-        return result;
-    }
-    const std::string bytes = EncryptText(BuildDocument(), PlanKey);
-    TPlanFileHandle target;
-    std::string old;
-    TFileResult result = Tools->OpenPlan(fileName, {}, target, old);
-    if (result)
-        result = Tools->ReplacePlan(target, bytes, TSaveMode::Overwrite);
-    else if (result.Status == TFileStatus::NotFound)
-        result = Tools->CreatePlan(fileName, bytes);
-    ReportSave(result, fileName);
+    const TFileResult result = File.SaveAs(*Tools, *this, fileName);
+    Report(result, fileName, TFileStep::Save);
     if (result) PlanData.FileName = fileName;
     return result;
 }

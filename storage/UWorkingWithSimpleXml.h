@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "uKWTools.h"
+#include "uOpenedPlan.h"
 
 // Unsorted, keeps insertion order and duplicates.
 using TStringList = std::vector<std::string>;
@@ -48,8 +48,8 @@ public:
     TEmployeeCommonData EmployeeData;
 
     // The plan file as loaded: its folder, name and identity, and its lock,
-    // held until the document goes.
-    TPlanFileHandle File;
+    // held until the document goes. Loading and saving go through it.
+    TOpenedPlan File;
 
     // Where load and save failures are reported; writes to stderr by default.
     TInformHandler Inform;
@@ -68,5 +68,7 @@ public:
     std::string BuildDocument() const;
 
 private:
-    void ReportSave(const TFileResult& result, const std::string& fileName) const;
+    enum class TFileStep { Load, Save };
+    // Every message the document shows about its file, in one place.
+    void Report(const TFileResult& result, const std::string& fileName, TFileStep step) const;
 };

@@ -1,6 +1,7 @@
 #include "PlanFile.h"
 
 #include <cstring>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "ToolError.h"
@@ -47,15 +48,19 @@ std::string TPlanFile::ReadBytes(const std::string& path)
     return bytes;
 }
 
-std::string TPlanFile::Decipher(const std::string& path)
+TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument)
 {
-    return DecryptText(ReadBytes(path), PlanKey);
-}
-
-void TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan)
-{
-    if (!plan.ParsePlan(Decipher(path))) throw TToolError::Failure(NotAPlanMessage(path));
+    const TPlanLoad load = plan.File.Load(*plan.Tools, path, {false, false}, plan);
+    if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);
+    if (!load.IsPlan && !anyDocument) throw TToolError::Failure(NotAPlanMessage(path));
+    if (load.FromSafetyCopy)
+        err << "wakanto-plan: "
+            << Format(_("warning: the last save of {1} was cut short; read the plan as it was before that save, "
+                        "from its safety copy"),
+                      {path})
+            << '\n';
     plan.PlanData.FileName = path;
+    return load;
 }
 
 void TPlanFile::Write(const std::string& path, const std::string& document, bool force)

@@ -2,6 +2,7 @@
 // Plan files as the tool reads and writes them: through the storage library,
 // with the tool's own one-line messages.
 
+#include <iosfwd>
 #include <string>
 
 #include "UWorkingWithSimpleXml.h"
@@ -12,11 +13,13 @@ public:
     // work on a read-only copy. Throws TToolError.
     static std::string ReadBytes(const std::string& path);
 
-    // The deciphered tag document.
-    static std::string Decipher(const std::string& path);
-
-    // Loads the plan; throws when the file does not decipher to a plan.
-    static void Load(const std::string& path, TWorkingWithSingleXML& plan);
+    // Loads the plan as the program loads it, through the plan road (a
+    // plan whose save was cut short is read from its safety copy, and `err`
+    // says so), but without write access or a lock: inspecting a plan must
+    // work on a read-only copy and while the program has it open. Throws when
+    // the file cannot be read and, unless `anyDocument`, when it is not a plan.
+    static TPlanLoad Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
+                          bool anyDocument = false);
 
     // Enciphers `document` and writes it as `path`, atomically. Without
     // `force` an existing file is never touched.

@@ -265,6 +265,32 @@ TEST(PlanDocument, LoadThenSaveRaisesTheCounterAndTwoSavesWriteTheSame)
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
+TEST(PlanDocument, AfterSaveAsThePlanIsTheFileSavedTo)
+{
+    TempDir dir;
+    const std::string file = WritePlanFile(dir, SmallPlanText("7"));
+    const std::string other = dir.File("other.kwgu");
+    Document d;
+    ASSERT_TRUE(d.LoadPlan(file));
+    ASSERT_TRUE(d.SavePlanAs(other));
+    EXPECT_EQ(d.PlanData.FileName, other);
+
+    // Held like a loaded plan: a second program does not get it.
+    Document second;
+    EXPECT_FALSE(second.LoadPlan(other));
+    ASSERT_EQ(second.messages.size(), 1u);
+    EXPECT_EQ(second.messages[0].second,
+              "Plan " + other + " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.");
+
+    // The next save goes where the last one went; the plan left behind stays.
+    d.EmployeeData.SelectedDays = {"20090810"};
+    ASSERT_TRUE(d.SavePlan());
+    EXPECT_EQ(DecryptText(ReadBytes(file), PlanKey), SmallPlanText("7"));
+    EXPECT_NE(DecryptText(ReadBytes(other), PlanKey).find("<SELECTEDDAYS><DAY>20090810</DAY></SELECTEDDAYS>"),
+              std::string::npos);
+    EXPECT_TRUE(d.messages.empty());
+}
+
 TEST(PlanDocument, LoadFailureMessages)
 {
     TempDir dir;

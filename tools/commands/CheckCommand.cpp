@@ -34,10 +34,9 @@ std::vector<TOptionSpec> TCheckCommand::Options() const
 int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    const std::string document = TPlanFile::Decipher(path);
     TWorkingWithSingleXML plan;
-    if (!plan.ParsePlan(document)) throw TToolError::Failure(TPlanFile::NotAPlanMessage(path));
-    const auto problems = TPlanChecker::Check(plan, document);
+    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err);
+    const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';
     return problems.empty() ? 0 : TToolError::FailureStatus;

@@ -32,11 +32,12 @@ std::vector<TOptionSpec> TDecodeCommand::Options() const
 int TDecodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    const std::string document = TPlanFile::Decipher(path);
+    TWorkingWithSingleXML plan;
+    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, true);
+    const std::string& document = load.Document;
     const std::string text =
         args.Has("raw") ? document : TCodePage1250::ToUtf8(document, Format(_("{1} (give --raw for the bytes)"), {path}));
-    TWorkingWithSingleXML plan;
-    if (!plan.ParsePlan(document)) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';
+    if (!load.IsPlan) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';
     io.Out << text << '\n';
     return 0;
 }

@@ -135,7 +135,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         try {
             TWorkingWithSingleXML plan;
             plan.Inform = [](const std::string&, const std::string&) {};
-            TPlanFile::Load(path, plan);
+            TPlanFile::Load(path, plan, io.Err);
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {

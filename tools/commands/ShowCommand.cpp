@@ -186,7 +186,7 @@ std::vector<TOptionSpec> TShowCommand::Options() const
 int TShowCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     TWorkingWithSingleXML plan;
-    TPlanFile::Load(OnlyFile(args), plan);
+    TPlanFile::Load(OnlyFile(args), plan, io.Err);
     if (args.Has("json")) io.Out << Json(plan);
     else ShowText(plan, io.Out);
     return 0;
