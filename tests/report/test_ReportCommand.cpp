@@ -10,29 +10,24 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
-#include "PlanTool.h"
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "uPageFiles.h"
 
 namespace {
 
-struct TResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using TResult = TToolRun;
 
-TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
-{
-    const TOffscreenPageDrawer drawer;
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
-    const int status = TPlanTool::Run(args, io, &drawer);
-    return {status, out.str(), err.str()};
-}
+// The tool with Qt's page drawer, as its binary runs.
+class TWithPageDrawer : public ::testing::Test {
+protected:
+    static TResult RunTool(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        const TOffscreenPageDrawer drawer;
+        return ::RunTool(args, input, nullptr, &drawer);
+    }
+};
 
 std::string ReadFile(const std::string& path)
 {
@@ -54,7 +49,7 @@ std::optional<std::string> Output(const std::string& command)
 }
 
 // Three plans of 2027: on 14 July all three are away, on 15 and 16 July two.
-class Report : public ::testing::Test {
+class Report : public TWithPageDrawer {
 protected:
     void SetUp() override
     {

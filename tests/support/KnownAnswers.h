@@ -2,7 +2,8 @@
 // The plan format's known-answer data (a folder worked out apart from this
 // code, for the build's default cipher constants): cipher vectors and one plan
 // file whose plain document and fields are given. The folder is a build
-// setting (WAKANTO_TEST_VECTORS); tests skip where it is missing.
+// setting (WAKANTO_TEST_VECTORS), by default the project's own copy in
+// tests/data/vectors; tests skip where it is missing.
 
 #include <string>
 #include <vector>

@@ -9,27 +9,12 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "PlanTool.h"
 #include "TempDir.h"
+#include "ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TResult RunTool(const std::vector<std::string>& args)
-{
-    std::istringstream in;
-    std::ostringstream out, err;
-    TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
-    const int status = TPlanTool::Run(args, io);
-    return {status, out.str(), err.str()};
-}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -60,7 +45,7 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
     const std::string out = dir.File("plans");
     // Even a umask that would let everyone read must not open the passwords.
     const mode_t oldMask = ::umask(0);
-    const TResult r = RunTool({"new-batch", staff, "--out-dir", out, "--year", "2027", "--free-weekends",
+    const TToolRun r = RunTool({"new-batch", staff, "--out-dir", out, "--year", "2027", "--free-weekends",
                            "--comment", "Proszę o plan do końca stycznia."});
     ::umask(oldMask);
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -86,7 +71,7 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
          "\"chosenDays\": []"},
     };
     for (const auto& plan : plans) {
-        const TResult shown = RunTool({"show", "--json", out + "/" + plan.file});
+        const TToolRun shown = RunTool({"show", "--json", out + "/" + plan.file});
         ASSERT_EQ(shown.Status, 0) << plan.file << shown.Err;
         EXPECT_NE(shown.Out.find("\"year\": 2027,"), std::string::npos) << plan.file;
         EXPECT_NE(shown.Out.find(plan.employee), std::string::npos) << plan.file << shown.Out;
@@ -156,7 +141,7 @@ TEST(NewBatch, ABadRowIsNamedAndNothingIsWritten)
     for (const auto& c : cases) {
         TempDir dir;
         WriteFile(dir.File("staff.csv"), c.csv);
-        const TResult r = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
+        const TToolRun r = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
         EXPECT_EQ(r.Status, 1) << c.what;
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.what << ": " << r.Err;
         EXPECT_FALSE(fs::exists(dir.File("out"))) << c.what;
@@ -171,7 +156,7 @@ TEST(NewBatch, TakesANewOrEmptyFolderOnly)
     EXPECT_EQ(RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("empty")}).Status, 0);
     EXPECT_TRUE(fs::exists(dir.File("empty/1.kwgu")));
 
-    const TResult again = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("empty")});
+    const TToolRun again = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("empty")});
     EXPECT_EQ(again.Status, 1);
     EXPECT_EQ(again.Err, "wakanto-plan: " + dir.File("empty") + " is not empty; give a new or an empty folder\n");
     EXPECT_EQ(RunTool({"new-batch", dir.File("staff.csv")}).Status, 2);

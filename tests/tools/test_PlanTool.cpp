@@ -8,40 +8,9 @@
 #include <sstream>
 
 #include "TestPlan.h"
-#include "PlanTool.h"
 #include "TempDir.h"
+#include "ToolRun.h"
 #include "UWorkingWithSimpleXml.h"
-
-namespace {
-
-struct TResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-// Answers the password prompts from a list; no answers left means no terminal.
-struct TFakeTerminal {
-    std::vector<std::string> Answers;
-    std::vector<std::string> Prompts;
-};
-
-TResult RunTool(const std::vector<std::string>& args, const std::string& input = "", TFakeTerminal* terminal = nullptr)
-{
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    TToolIO io{in, out, err, [terminal](const std::string& prompt) -> std::optional<std::string> {
-                   if (terminal == nullptr || terminal->Answers.empty()) return std::nullopt;
-                   terminal->Prompts.push_back(prompt);
-                   std::string answer = terminal->Answers.front();
-                   terminal->Answers.erase(terminal->Answers.begin());
-                   return answer;
-               }};
-    const int status = TPlanTool::Run(args, io);
-    return {status, out.str(), err.str()};
-}
-
-}  // namespace
 
 TEST(PlanTool, NewAsksThePasswordTwiceOnTheTerminal)
 {
@@ -62,14 +31,14 @@ TEST(PlanTool, NewAsksThePasswordTwiceOnTheTerminal)
     };
     for (const auto& c : cases) {
         TFakeTerminal terminal{c.answers, {}};
-        const TResult r = RunTool(args, "", &terminal);
+        const TToolRun r = RunTool(args, "", &terminal);
         EXPECT_EQ(r.Status, c.status) << c.what;
         EXPECT_EQ(r.Err, c.message) << c.what;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
     }
 
     TFakeTerminal terminal{{"Żółw-42", "Żółw-42"}, {}};
-    const TResult made = RunTool(args, "", &terminal);
+    const TToolRun made = RunTool(args, "", &terminal);
     ASSERT_EQ(made.Status, 0) << made.Err;
     EXPECT_EQ(terminal.Prompts, (std::vector<std::string>{"Password: ", "Repeat the password: "}));
     TWorkingWithSingleXML plan;
@@ -98,7 +67,7 @@ TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
     std::filesystem::remove(file);
     args = base;
     args.insert(args.end(), {"--chosen", "12-24"});
-    const TResult r = RunTool(args, "x\n");
+    const TToolRun r = RunTool(args, "x\n");
     EXPECT_EQ(r.Status, 2);
     EXPECT_EQ(r.Err, "wakanto-plan: chosen days: 2027-12-24 is a free day\n");
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -114,7 +83,7 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
     fixture.SelectedDays = {"20270705", "20270706", "20270707", "20270709", "20270431", "dzie\xF1"};
     fixture.Comment = "Uwaga:\nprosz\xEA";
     fixture.WriteTo(dir.File("plan.kwgu"));
-    const TResult r = RunTool({"show", dir.File("plan.kwgu")});
+    const TToolRun r = RunTool({"show", dir.File("plan.kwgu")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "Year:                 2027\n"
                      "Employee id:          0042\n"
@@ -142,7 +111,7 @@ TEST(PlanTool, DecodeRefusesBytesTheCodePageLacksUnlessRaw)
     odd.replace(odd.find("Anna"), 4, "An\x81");
     TTestPlan::WriteDocument(dir.File("odd.kwgu"), odd);
 
-    const TResult strict = RunTool({"decode", dir.File("odd.kwgu")});
+    const TToolRun strict = RunTool({"decode", dir.File("odd.kwgu")});
     EXPECT_EQ(strict.Status, 1);
     EXPECT_EQ(strict.Out, "");
     EXPECT_NE(strict.Err.find("\\x81"), std::string::npos) << strict.Err;
@@ -156,14 +125,14 @@ TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
     TempDir dir;
     const std::string file = dir.File("plan.kwgu");
     const std::string broken = "<RIZURAREDUDAZU><IDYEAR>2027</IDYEAR></RIZURAREDUDAZU>";
-    const TResult refused = RunTool({"encode", file}, broken);
+    const TToolRun refused = RunTool({"encode", file}, broken);
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Err,
               "wakanto-plan: standard input is not a plan document (give --unchecked to write it anyway)\n");
     EXPECT_FALSE(std::filesystem::exists(file));
 
     ASSERT_EQ(RunTool({"encode", "--unchecked", file}, broken + "\r\n").Status, 0);
-    const TResult decoded = RunTool({"decode", file});
+    const TToolRun decoded = RunTool({"decode", file});
     EXPECT_EQ(decoded.Out, broken + "\n");
     EXPECT_EQ(decoded.Err, "wakanto-plan: warning: " + file +
                                " does not decipher to a plan (damaged, not a plan file, or made by a build with "
@@ -201,13 +170,13 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         {"decode", {"raw"}},
         {"encode", {"raw", "unchecked", "force"}},
     };
-    const TResult tool = RunTool({"--help"});
+    const TToolRun tool = RunTool({"--help"});
     EXPECT_EQ(tool.Status, 0);
     for (const auto& c : commands) {
         const std::string command = c.command;
         EXPECT_NE(tool.Out.find("\n  " + command + " "), std::string::npos) << command;
         for (const char* help : {"--help", "-h"}) {
-            const TResult r = RunTool({command, help});
+            const TToolRun r = RunTool({command, help});
             EXPECT_EQ(r.Status, 0) << command;
             EXPECT_EQ(r.Out.rfind("Usage: wakanto-plan " + command + " ", 0), 0u) << r.Out;
             for (const std::string& option : c.options) EXPECT_TRUE(NamesOption(r.Out, option)) << command << " --" << option;
@@ -236,7 +205,7 @@ TEST(PlanTool, CommandHelpComesFromTheOptionTable)
                              "\n  --force               replace FILE if it exists\n"})
         EXPECT_NE(newHelp.find(line), std::string::npos) << line;
 
-    const TResult tool = RunTool({"--help"});
+    const TToolRun tool = RunTool({"--help"});
     std::istringstream commandLines(tool.Out.substr(tool.Out.find("\n  ") + 1));
     std::vector<std::string> commands;
     for (std::string commandLine; std::getline(commandLines, commandLine) && commandLine.rfind("  ", 0) == 0;) {
@@ -254,7 +223,7 @@ TEST(PlanTool, CommandHelpComesFromTheOptionTable)
             // An upper-case word after the option is its value; no FILE, so nothing runs.
             if (!value.empty() && value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
                 args.push_back("x");
-            const TResult r = RunTool(args);
+            const TToolRun r = RunTool(args);
             EXPECT_EQ(r.Err.find("unknown option"), std::string::npos) << command << " " << option << ": " << r.Err;
             EXPECT_EQ(r.Err.find("needs a value"), std::string::npos) << command << " " << option << ": " << r.Err;
             EXPECT_EQ(r.Err.find("takes no value"), std::string::npos) << command << " " << option << ": " << r.Err;

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "HostilePlans.h"
-#include "PlanTool.h"
 #include "TempDir.h"
 #include "TestPlan.h"
+#include "ToolRun.h"
 
 namespace {
 
@@ -44,15 +42,13 @@ TEST(PlanToolOnHostilePlans, ReadingCommandsEndCleanly)
         };
         for (const auto& c : commands) {
             SCOPED_TRACE(c.args[c.args.size() - 2]);
-            std::istringstream in;
-            std::ostringstream out, err;
-            TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
-            EXPECT_EQ(TPlanTool::Run(c.args, io), c.status) << err.str();
+            const TToolRun r = RunTool(c.args);
+            EXPECT_EQ(r.Status, c.status) << r.Err;
             if (c.status != 0) {
-                EXPECT_FALSE(out.str().empty() && err.str().empty()) << "a failure says why";
+                EXPECT_FALSE(r.Out.empty() && r.Err.empty()) << "a failure says why";
             }
             if (c.args[0] == "show") {
-                EXPECT_FALSE(HoldsControlCharacters(out.str()));
+                EXPECT_FALSE(HoldsControlCharacters(r.Out));
             }
         }
     }
