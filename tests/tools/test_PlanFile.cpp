@@ -5,31 +5,15 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "PlanTool.h"
 #include "TempDir.h"
 #include "TestPlan.h"
+#include "ToolRun.h"
 #include "UWorkingWithSimpleXml.h"
 
 namespace {
-
-struct TResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TResult RunTool(const std::vector<std::string>& args)
-{
-    std::istringstream in;
-    std::ostringstream out, err;
-    TToolIO io{in, out, err, [](const std::string&) { return std::nullopt; }};
-    const int status = TPlanTool::Run(args, io);
-    return {status, out.str(), err.str()};
-}
 
 // Killed half way through writing the new plan over the old one; the first
 // write is the safety copy.
@@ -107,7 +91,7 @@ TEST(PlanFile, APlanWhoseSaveWasCutShortIsReadFromItsSafetyCopy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        const TResult r = RunTool(c.args);
+        const TToolRun r = RunTool(c.args);
         EXPECT_EQ(r.Status, 0);
         EXPECT_EQ(r.Err, warning);
         const std::string output = c.args[0] == "report" ? ReadBytes(dir.File("team.csv")) : r.Out;
