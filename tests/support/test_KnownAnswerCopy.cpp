@@ -21,9 +21,12 @@ std::map<std::string, std::string> Entries(const fs::path& folder)
     std::map<std::string, std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
-        if (entry.is_symlink()) entries[name + " (a link)"] = "";
-        else if (entry.is_regular_file()) entries[name] = ReadBytes(entry.path().string());
-        else if (!entry.is_directory()) entries[name + " (not a file)"] = "";
+        if (entry.is_symlink())
+            entries[name + " (a link)"] = "";
+        else if (entry.is_regular_file())
+            entries[name] = ReadBytes(entry.path().string());
+        else if (!entry.is_directory())
+            entries[name + " (not a file)"] = "";
     }
     return entries;
 }
@@ -44,7 +47,8 @@ TEST(KnownAnswerData, TheProjectsCopyIsTheSharedFolderByteForByte)
     ASSERT_TRUE(fs::is_directory(copy)) << "no known-answer data in the project at " << copy;
     const auto ours = Entries(copy);
     ASSERT_FALSE(ours.empty()) << copy << " is empty";
-    if (!fs::is_directory(shared)) GTEST_SKIP() << "no shared folder at " << shared << " to compare the copy with";
+    if (!fs::is_directory(shared))
+        GTEST_SKIP() << "no shared folder at " << shared << " to compare the copy with";
 
     const auto theirs = Entries(shared);
     ASSERT_EQ(Names(ours), Names(theirs)) << copy << " and " << shared << " hold different files";

@@ -137,6 +137,14 @@ TEST(NewBatch, ABadRowIsNamedAndNothingIsWritten)
         {"a letter outside code page 1250", header + "2;Jan;Kos ☃;20;0;\r\n",
          "line 2: the surname holds \"☃\", which code page 1250 cannot hold"},
         {"no rows", header, "has no rows below its header"},
+        // A value holding its own closing tag would be read back cut short.
+        {"a surname holding its closing tag", header + good + "2;Jan;Kos</SURNAME>x;20;0;\r\n",
+         "line 3: SURNAME holds its own closing tag </SURNAME>, which a plan cannot carry: the program reads the "
+         "value only up to it"},
+        {"a name holding its closing tag", header + good + "2;\"Jan</NAME>\";Kos;20;0;\r\n",
+         "line 3: NAME holds its own closing tag </NAME>"},
+        {"a password holding its closing tag", "id;imię;nazwisko;należny;zaległy;hasło\r\n1;Jan;Kos;20;0;ab</PWD>\r\n",
+         "line 2: PWD holds its own closing tag </PWD>"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -139,6 +139,48 @@ TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
                                "other cipher constants)\n");
 }
 
+// encode takes a document only as "check" would pass it, unless told; the
+// document it writes is the one given, byte for byte.
+TEST(PlanTool, EncodeRefusesWhatCheckWouldFaultUnlessUnchecked)
+{
+    TTestPlan otherYear;
+    otherYear.SelectedDays = {"20270705", "20260105"};
+    TTestPlan overTheLimit;
+    overTheLimit.ThisYearDays = 1;
+    overTheLimit.SelectedDays = {"20270705", "20270706"};
+    std::string misreadNumber = TTestPlan{}.Document();
+    misreadNumber.replace(misreadNumber.find("<LASTYEARDAYS>0<"), 16, "<LASTYEARDAYS>O<");
+    TTestPlan freeDayChosen;
+    freeDayChosen.FreeDays = {"20271224"};
+    freeDayChosen.SelectedDays = {"20271224"};
+    const std::string hint = " (give --unchecked to write it anyway)\n";
+    const struct {
+        const char* what;
+        std::string document;
+        std::string message;
+    } cases[] = {
+        {"a chosen day of another year", otherYear.Document(),
+         "chosen days: 2026-01-05 is not in the plan's year 2027"},
+        {"more chosen days than due", overTheLimit.Document(),
+         "2 days chosen, but only 1 due (1 this year + 0 carried over) while the limit check is on"},
+        {"a chosen free day", freeDayChosen.Document(), "chosen days: 2027-12-24 is a free day"},
+        {"a number read as 0", misreadNumber,
+         "LASTYEARDAYS holds \"O\", which is not a whole number: the program reads it, and the numbers after it among "
+         "LASTYEARDAYS, THISYEARDAYS, CHECKSUM, as 0"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string file = dir.File("plan.kwgu");
+        const TToolRun refused = RunTool({"encode", "--raw", file}, c.document);
+        EXPECT_EQ(refused.Status, 1) << c.what;
+        EXPECT_EQ(refused.Err, "wakanto-plan: " + c.message + hint) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+
+        EXPECT_EQ(RunTool({"encode", "--raw", "--unchecked", "--force", file}, c.document).Status, 0) << c.what;
+        EXPECT_EQ(RunTool({"decode", "--raw", file}).Out, c.document + "\n") << c.what;
+    }
+}
+
 namespace {
 
 // Whether `help` names `--option` (and not only a longer option it begins).

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "CodePage1250.h"
-#include "PlanChecker.h"
 #include "PlanFile.h"
+#include "PlanMaker.h"
 #include "ToolError.h"
 #include "Translate.h"
 
@@ -38,21 +38,15 @@ std::vector<TOptionSpec> TEncodeCommand::Options() const
 int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    TPlanFile::RefuseExisting(path, args.Has("force"));
+    const bool force = args.Has("force");
+    TPlanFile::RefuseExisting(path, force);
     std::string input{std::istreambuf_iterator<char>(io.In), std::istreambuf_iterator<char>()};
     if (io.In.bad()) throw TToolError::Failure(_("cannot read standard input"));
     if (!input.empty() && input.back() == '\n') {
         input.pop_back();
         if (!input.empty() && input.back() == '\r') input.pop_back();
     }
-    const std::string document = args.Has("raw") ? input : TCodePage1250::FromUtf8(input, _("standard input"));
-    TWorkingWithSingleXML plan;
-    if (!args.Has("unchecked") && !plan.ParsePlan(document))
-        throw TToolError::Failure(_("standard input is not a plan document (give --unchecked to write it anyway)"));
-    if (!args.Has("unchecked")) {
-        const auto uncarried = TPlanChecker::CheckTags(document);
-        if (!uncarried.empty()) throw TToolError::Failure(Format(_("{1} (give --unchecked to write it anyway)"), {uncarried.front()}));
-    }
-    TPlanFile::Write(path, document, args.Has("force"));
+    std::string document = args.Has("raw") ? std::move(input) : TCodePage1250::FromUtf8(input, _("standard input"));
+    TPlanMaker::FromDocument(std::move(document), !args.Has("unchecked")).Write(path, force);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <map>
 #include <memory>
@@ -16,9 +15,9 @@
 #include "Csv.h"
 #include "NewCommand.h"
 #include "PasswordMaker.h"
-#include "PlanChecker.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
+#include "PlanMaker.h"
 #include "ToolError.h"
 #include "Translate.h"
 
@@ -86,6 +85,7 @@ struct TRow {
     std::unique_ptr<TWorkingWithSingleXML> Plan;
     std::string PasswordUtf8;
     std::string FileName;
+    std::optional<TPlanMaker> Made;  // checked, to be written once every row is
 };
 
 std::int32_t DayCount(const std::string& text, const std::string& what)
@@ -127,7 +127,7 @@ TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at,
         const auto it = at.find(column);
         return it == at.end() ? std::string() : record.Fields[it->second];
     };
-    TRow row{record.Line, std::make_unique<TWorkingWithSingleXML>(), field(TColumn::Password), ""};
+    TRow row{record.Line, std::make_unique<TWorkingWithSingleXML>(), field(TColumn::Password), "", std::nullopt};
     row.Plan->PlanData = common;
     auto& e = row.Plan->EmployeeData;
     const std::string id = field(TColumn::Id);
@@ -153,19 +153,8 @@ TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at,
         // Without the character: nothing of a password is ever printed.
         throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
     }
-    const auto problems = TPlanChecker::Check(*row.Plan);
-    if (!problems.empty()) throw TToolError::Failure(problems.front());
-    // Every save writes the counter one higher: a new plan starts at 0.
-    e.Checksum = -1;
+    row.Made = TPlanMaker::FromValues(*row.Plan);
     return row;
-}
-
-int CurrentYear()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    return local.tm_year + 1900;
 }
 
 bool IsEmptyFolder(const std::string& path)
@@ -246,7 +235,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const std::string& staff = OnlyFile(args);
     const auto dir = args.Value("out-dir");
     if (!dir || dir->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out-dir"}));
-    const int year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear).value_or(CurrentYear());
+    const int year = TNewCommand::Year(args);
 
     TPlanCommonData common;
     common.IdYear = year;
@@ -288,7 +277,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         std::string passwords = TCsv::Row({"employee-id", "name", "surname", "file", "password"}, separator);
         for (const TRow& row : rows) {
             const std::string path = *dir + "/" + row.FileName;
-            TPlanFile::Write(path, row.Plan->BuildDocument(), false);
+            row.Made->Write(path, false);
             written.push_back(path);
             const auto& e = row.Plan->EmployeeData;
             passwords += TCsv::Row({TCodePage1250::ToUtf8(e.IdEmployee, _("the employee id")),

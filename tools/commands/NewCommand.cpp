@@ -7,9 +7,9 @@
 #include <set>
 
 #include "CodePage1250.h"
-#include "PlanChecker.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
+#include "PlanMaker.h"
 #include "PolishHolidays.h"
 #include "ToolError.h"
 #include "Translate.h"
@@ -17,14 +17,6 @@
 using namespace std::chrono;
 
 namespace {
-
-int CurrentYear()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    return local.tm_year + 1900;
-}
 
 std::string Text(const TParsedArgs& args, const std::string& option)
 {
@@ -37,6 +29,15 @@ void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
 }
 
 }  // namespace
+
+int TNewCommand::Year(const TParsedArgs& args)
+{
+    if (const auto year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear)) return *year;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    return local.tm_year + 1900;
+}
 
 std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year)
 {
@@ -157,7 +158,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
     constexpr std::int32_t MaxDays = 1'000'000;
-    const int year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear).value_or(CurrentYear());
+    const int year = Year(args);
     const auto due = args.Number("days-due", 0, MaxDays);
     if (!due) throw TToolError::Usage(Format(_("missing {1}"), {"--days-due"}));
 
@@ -177,18 +178,14 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     e.Surname = Text(args, "surname");
     p.Comment = Text(args, "comment");
 
-    const auto problems = TPlanChecker::Check(plan);
+    // What was asked for on the command line is checked before a password is.
+    const auto problems = TPlanMaker::Problems(plan);
     if (!problems.empty()) throw TToolError::Usage(problems.front());
 
     const bool force = args.Has("force");
     TPlanFile::RefuseExisting(path, force);
 
     e.Pwd = Password(args, io);
-    // Every save writes the counter one higher: a new plan starts at 0.
-    e.Checksum = -1;
-    const std::string document = plan.BuildDocument();
-    const auto uncarried = TPlanChecker::CheckTags(document);
-    if (!uncarried.empty()) throw TToolError::Failure(uncarried.front());
-    TPlanFile::Write(path, document, force);
+    TPlanMaker::FromValues(plan).Write(path, force);
     return 0;
 }

@@ -6,6 +6,9 @@
 
 class TNewCommand : public TCommand {
 public:
+    // The plan's year: --year, or the current year.
+    static int Year(const TParsedArgs& args);
+
     // The free days that --free, --polish-holidays and --free-weekends give,
     // in date order.
     static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year);

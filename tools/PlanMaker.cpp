@@ -1,0 +1,42 @@
+#include "PlanMaker.h"
+
+#include "PlanChecker.h"
+#include "PlanFile.h"
+#include "ToolError.h"
+#include "Translate.h"
+
+std::vector<std::string> TPlanMaker::Problems(const TWorkingWithSingleXML& plan,
+                                              const std::optional<std::string>& document)
+{
+    return TPlanChecker::Check(plan, document);
+}
+
+TPlanMaker TPlanMaker::FromValues(TWorkingWithSingleXML& plan)
+{
+    // Every save writes the counter one higher: a new plan starts at 0.
+    plan.EmployeeData.Checksum = -1;
+    std::string document = plan.BuildDocument();
+    const auto problems = Problems(plan, document);
+    if (!problems.empty()) throw TToolError::Failure(problems.front());
+    return TPlanMaker(std::move(document));
+}
+
+TPlanMaker TPlanMaker::FromDocument(std::string document, bool checked)
+{
+    if (checked) {
+        TWorkingWithSingleXML plan;
+        if (!plan.ParsePlan(document))
+            throw TToolError::Failure(
+                _("standard input is not a plan document (give --unchecked to write it anyway)"));
+        const auto problems = Problems(plan, document);
+        if (!problems.empty())
+            throw TToolError::Failure(
+                Format(_("{1} (give --unchecked to write it anyway)"), {problems.front()}));
+    }
+    return TPlanMaker(std::move(document));
+}
+
+void TPlanMaker::Write(const std::string& path, bool force) const
+{
+    TPlanFile::Write(path, document_, force);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The one way the tool makes a plan file, for new, new-batch and encode: the
+// plan is checked as "wakanto-plan check" checks one, and only then written,
+// through the plan road. Made first and written after, so that a batch writes
+// nothing until every plan of it has passed.
+//
+//   TPlanMaker::FromValues(plan).Write(path, force);
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UWorkingWithSimpleXml.h"
+
+class TPlanMaker {
+public:
+    // What "wakanto-plan check" would fault in `plan`: its values (year, day
+    // lists, limit), and with the `document` it is written as, numbers the
+    // program would read as 0 and values that hold their own closing tag.
+    static std::vector<std::string> Problems(const TWorkingWithSingleXML& plan,
+                                             const std::optional<std::string>& document = std::nullopt);
+
+    // A new plan from the values in `plan` (texts in code page 1250, the
+    // password included); its file holds the counter 0. Throws TToolError
+    // (failure) naming the first problem.
+    static TPlanMaker FromValues(TWorkingWithSingleXML& plan);
+
+    // A tag document given whole on standard input, kept byte for byte. It must
+    // parse as a plan and have no problem, unless `checked` is false. Throws
+    // TToolError (failure) naming the first problem.
+    static TPlanMaker FromDocument(std::string document, bool checked);
+
+    // Enciphers the document into `path`, atomically. Without `force` an
+    // existing file is never touched; with it, a plan open in the program is
+    // not replaced. Throws TToolError.
+    void Write(const std::string& path, bool force) const;
+
+private:
+    explicit TPlanMaker(std::string document) : document_(std::move(document)) {}
+
+    std::string document_;
+};
