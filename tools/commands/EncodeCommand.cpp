@@ -30,7 +30,7 @@ std::vector<TOptionSpec> TEncodeCommand::Options() const
 {
     return {
         {"raw", false, false, "", N_("the input is code page 1250 bytes, not UTF-8")},
-        {"unchecked", false, false, "", N_("write it even when it does not parse as a plan")},
+        {"unchecked", false, false, "", N_("write it even when it does not parse as a plan or \"check\" would fault it")},
         {"force", false, false, "", N_("replace FILE if it exists")},
     };
 }
