@@ -9,7 +9,6 @@
 #include "ToolError.h"
 #include "Translate.h"
 #include "uCalendarFile.h"
-#include "uDayCodes.h"
 
 namespace {
 
