@@ -15,42 +15,29 @@
 
 bool MarkingUnchangeable = false;
 
-const std::array<QString, 7> DayNames = {
-    QStringLiteral("Pn"), QStringLiteral("Wt"), QStringLiteral("Śr"), QStringLiteral("Cz"),
-    QStringLiteral("Pt"), QStringLiteral("Sb"), QStringLiteral("Nd"),
-};
+namespace {
 
-const TRangeArray<QString, 1, 12> MonthNames = {{
-    QStringLiteral("Styczeń"),
-    QStringLiteral("Luty"),
-    QStringLiteral("Marzec"),
-    QStringLiteral("Kwiecień"),
-    QStringLiteral("Maj"),
-    QStringLiteral("Czerwiec"),
-    QStringLiteral("Lipiec"),
-    QStringLiteral("Sierpień"),
-    QStringLiteral("Wrzesień"),
-    QStringLiteral("Październik"),
-    QStringLiteral("Listopad"),
-    QStringLiteral("Grudzień"),
-}};
+template <std::size_t N>
+std::array<QString, N> Texts(const std::array<std::string_view, N>& utf8)
+{
+    std::array<QString, N> texts;
+    for (std::size_t i = 0; i < N; ++i) texts[i] = QString::fromUtf8(utf8[i].data(), qsizetype(utf8[i].size()));
+    return texts;
+}
+
+}  // namespace
+
+const std::array<QString, 7> DayNames = Texts(TCalendarNames::WeekdaysShort);
+const TRangeArray<QString, 1, 12> MonthNames = {Texts(TCalendarNames::Months.Items)};
 
 namespace {
 
 // For the dates a reader says and a tooltip shows.
-const std::array<QString, 7> WeekdayNames = {
-    QStringLiteral("poniedziałek"), QStringLiteral("wtorek"), QStringLiteral("środa"), QStringLiteral("czwartek"),
-    QStringLiteral("piątek"),       QStringLiteral("sobota"), QStringLiteral("niedziela"),
-};
-const TRangeArray<QString, 1, 12> MonthGenitives = {{
-    QStringLiteral("stycznia"), QStringLiteral("lutego"), QStringLiteral("marca"), QStringLiteral("kwietnia"),
-    QStringLiteral("maja"), QStringLiteral("czerwca"), QStringLiteral("lipca"), QStringLiteral("sierpnia"),
-    QStringLiteral("września"), QStringLiteral("października"), QStringLiteral("listopada"),
-    QStringLiteral("grudnia"),
-}};
+const std::array<QString, 7> WeekdayNames = Texts(TCalendarNames::Weekdays);
+const TRangeArray<QString, 1, 12> MonthGenitives = {Texts(TCalendarNames::MonthGenitives.Items)};
 
 // Today's outline, in the red of an overdrawn count.
-constexpr TColor TodayColor = 255;
+constexpr TColor TodayColor = TCalendarPalette::Red;
 
 // Grid geometry: 7 x 7 cells of 40 x 20 pixels, one pixel apart.
 constexpr int GridColumns = 7;
@@ -147,18 +134,18 @@ void TCalendarSelector::FreeDayControls()
 TCalendarSelector::TCellLook TCalendarSelector::LookOf(int column, int row) const
 {
     const TDayState& cell = Cells[column][row];
-    TCellLook look{DayColor, DayFontStyle};
-    if (column == 5)
-        look = {SaturdayColor, SaturdayFontStyle};
-    else if (column == 6)
-        look = {SundayColor, SundayFontStyle};
-    else if (cell.Day == 0)
-        look = {EmptyCellColor, 0};
-    // A free day keeps its column's look whatever its data says.
-    if (cell.Day == 0 || !cell.Selectable) return look;
-    if (cell.Selected) look = {SelectedColor, SelectedFontStyle};
-    if (cell.Unchangeable) look.Color = cell.Selected ? UnchangeableSelectedColor : UnchangeableColor;
-    return look;
+    switch (ShadeOf(column, cell)) {
+    case TCellShade::Saturday: return {SaturdayColor, SaturdayFontStyle};
+    case TCellShade::Sunday: return {SundayColor, SundayFontStyle};
+    case TCellShade::Empty: return {EmptyCellColor, 0};
+    case TCellShade::Day: return {DayColor, DayFontStyle};
+    case TCellShade::Selected: return {SelectedColor, SelectedFontStyle};
+    case TCellShade::UnchangeableSelected: return {UnchangeableSelectedColor, SelectedFontStyle};
+    case TCellShade::Unchangeable: break;
+    }
+    // An unchangeable day that is not chosen keeps its column's font.
+    const TFontStyles style = column == 5 ? SaturdayFontStyle : column == 6 ? SundayFontStyle : DayFontStyle;
+    return {UnchangeableColor, style};
 }
 
 void TCalendarSelector::SyncDayControls()
@@ -387,9 +374,9 @@ TYearCalendarSelector::TYearCalendarSelector(QWidget* Host) : HostPanel(Host)
 {
     OnDayChange = [this](bool ticked) { DefaultDayChange(ticked); };
     // The year's own defaults for the three settings whose month defaults are black.
-    HeaderColor = 12624016;
-    UnchangeableColor = 11468738;
-    UnchangeableSelectedColor = 6344816;
+    HeaderColor = TCalendarPalette::Header;
+    UnchangeableColor = TCalendarPalette::Unchangeable;
+    UnchangeableSelectedColor = TCalendarPalette::UnchangeableSelected;
 
     int column = 0;
     int row = 0;

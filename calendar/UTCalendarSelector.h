@@ -4,6 +4,7 @@
 // per day on its own host panel, and the year calendar TYearCalendarSelector,
 // twelve titled month panels on one host.
 
+#include "UTCalendarPalette.h"
 #include "UTDayGridModel.h"
 #include "uToolkit.h"
 
@@ -26,30 +27,30 @@ using TDayChangeEvent = std::function<void(bool Ticked)>;
 // True while the editing window marks unchangeable days; read at every click.
 extern bool MarkingUnchangeable;
 
-// Monday..Sunday, index 0..6.
+// Monday..Sunday, index 0..6, and January..December, index 1..12, as
+// TCalendarNames gives them.
 extern const std::array<QString, 7> DayNames;
-// January..December, index 1..12.
 extern const TRangeArray<QString, 1, 12> MonthNames;
 
 // The seventeen look settings of a month calendar, with its own defaults.
 struct TCalendarSettings {
-    TColor EmptyCellColor = 16777215;
-    TColor SundayColor = 14540287;
-    TColor SundayFontColor = 0;
+    TColor EmptyCellColor = TCalendarPalette::White;
+    TColor SundayColor = TCalendarPalette::Sunday;
+    TColor SundayFontColor = TCalendarPalette::Black;
     TFontStyles SundayFontStyle = 0;
-    TColor SaturdayColor = 16768477;
-    TColor SaturdayFontColor = 0;
+    TColor SaturdayColor = TCalendarPalette::Saturday;
+    TColor SaturdayFontColor = TCalendarPalette::Black;
     TFontStyles SaturdayFontStyle = 0;
-    TColor HeaderColor = 0;
-    TColor HeaderFontColor = 16777215;
+    TColor HeaderColor = TCalendarPalette::Black;
+    TColor HeaderFontColor = TCalendarPalette::White;
     TFontStyles HeaderFontStyle = fsBold;
-    TColor DayColor = 16777215;
-    TColor DayFontColor = 0;
+    TColor DayColor = TCalendarPalette::White;
+    TColor DayFontColor = TCalendarPalette::Black;
     TFontStyles DayFontStyle = 0;
-    TColor SelectedColor = 65535;
+    TColor SelectedColor = TCalendarPalette::Selected;
     TFontStyles SelectedFontStyle = fsBold;
-    TColor UnchangeableColor = 0;
-    TColor UnchangeableSelectedColor = 0;
+    TColor UnchangeableColor = TCalendarPalette::Black;
+    TColor UnchangeableSelectedColor = TCalendarPalette::Black;
 };
 
 // One month on a panel of its own. The control is not owned by its host:
@@ -148,8 +149,8 @@ public:
     // Reaches the months at the next ShowYear.
     TDayChangeEvent OnDayChange;
 
-    TColor TitleColor = 14729392;
-    TColor TitleFontColor = 0;
+    TColor TitleColor = TCalendarPalette::Title;
+    TColor TitleFontColor = TCalendarPalette::Black;
     TFontStyles TitleFontStyle = fsBold;
 
     void ShowYear(bool readOnly);

@@ -3,7 +3,94 @@
 #include <cstdio>
 #include <optional>
 
+#include "UWorkingWithSimpleXml.h"
+#include "uCp1250.h"
+#include "uDayCodes.h"
+
 using namespace std::chrono;
+
+TPlanYearRead TPlanYear::FromPlan(const TWorkingWithSingleXML& plan)
+{
+    const TPlanCommonData& p = plan.PlanData;
+    const TEmployeeCommonData& e = plan.EmployeeData;
+    TPlanYearRead read;
+    if (p.IdYear < 1 || p.IdYear > 9999) {
+        read.Problem.Kind = TLayoutProblem::TKind::YearOutOfRange;
+        read.Problem.Year = p.IdYear;
+        return read;
+    }
+    TPlanYear& year = read.Year.emplace();
+    year.Year = p.IdYear;
+    year.IdEmployee = Cp1250ToUtf8Lossy(e.IdEmployee);
+    year.Name = Cp1250ToUtf8Lossy(e.Name);
+    year.Surname = Cp1250ToUtf8Lossy(e.Surname);
+    year.DaysDue = e.ThisYearDays;
+    year.DaysCarried = e.LastYearDays;
+    year.DaysChosen = std::int64_t(e.SelectedDays.size());
+    year.Counter = e.Checksum;
+    const struct {
+        const TStringList& Entries;
+        TLayoutProblem::TList List;
+        std::uint8_t Mark;
+    } lists[] = {
+        {p.FreeDays, TLayoutProblem::TList::FreeDays, Free},
+        {e.SelectedDays, TLayoutProblem::TList::SelectedDays, Chosen},
+        {e.UnchangeableDays, TLayoutProblem::TList::UnchangeableDays, Unchangeable},
+    };
+    for (const auto& list : lists)
+        for (const std::string& entry : list.Entries) {
+            std::int32_t code = 0;
+            if (!TryStrToInt(entry, code)) {
+                read.Year.reset();
+                read.Problem.Kind = TLayoutProblem::TKind::NotADayNumber;
+                read.Problem.List = list.List;
+                read.Problem.Entry = entry;
+                return read;
+            }
+            year.Marks[std::size_t(MonthOfDayCode(code) - 1)][std::size_t(DayOfDayCode(code) - 1)] |= list.Mark;
+        }
+    return read;
+}
+
+void TPlanYear::WriteDayLists(TWorkingWithSingleXML& plan) const
+{
+    TStringList& selected = plan.EmployeeData.SelectedDays;
+    TStringList& unchangeable = plan.EmployeeData.UnchangeableDays;
+    selected.clear();
+    unchangeable.clear();
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            const std::uint8_t mark = Marks[std::size_t(m - 1)][std::size_t(d - 1)];
+            if ((mark & (Chosen | Unchangeable)) == 0) continue;
+            const std::string code = std::to_string(MakeDayCode(d, m, Year));
+            if (mark & Chosen) selected.push_back(code);
+            if (mark & Unchangeable) unchangeable.push_back(code);
+        }
+}
+
+TDayState TPlanYear::DayState(unsigned month, unsigned day) const
+{
+    const std::uint8_t mark = Marks[month - 1][day - 1];
+    return {std::uint8_t(day), (mark & Free) == 0, (mark & Chosen) != 0, (mark & Unchangeable) != 0};
+}
+
+TYearDayStates TPlanYear::DayStates() const
+{
+    TYearDayStates days;
+    for (unsigned m = 1; m <= 12; ++m)
+        for (unsigned d = 1; d <= 31; ++d) days[int(m)][int(d)] = DayState(m, d);
+    return days;
+}
+
+void TPlanYear::TakeDayStates(const TYearDayStates& days)
+{
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            const TDayState& day = days[m][d];
+            Marks[std::size_t(m - 1)][std::size_t(d - 1)] =
+                std::uint8_t((day.Selectable ? 0 : Free) | (day.Selected ? Chosen : 0) | (day.Unchangeable ? Unchangeable : 0));
+        }
+}
 
 bool TPlanYear::Exists(unsigned month, unsigned day) const
 {

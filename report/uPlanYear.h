@@ -1,13 +1,35 @@
 #pragma once
-// One employee's year as the editing window lays it out, for reports, print
-// and calendar files: who, the figures, and for every day of the year whether
-// it is free, chosen or unchangeable. Texts are UTF-8.
+// One employee's year as the editing window lays it out, for the window
+// itself, reports, print and calendar files: who, the figures, and for every
+// day of the year whether it is free, chosen or unchangeable. Texts are UTF-8.
+// Made from a plan in one place, and turned back into the plan's day lists
+// and into the calendar's day states in one place each.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "UTDayGridModel.h"
+
+class TWorkingWithSingleXML;
+
+// Why the calendar cannot lay a plan out; each audience words it itself.
+struct TLayoutProblem {
+    enum class TKind : std::uint8_t { NotADayNumber, YearOutOfRange };
+    enum class TList : std::uint8_t { FreeDays, SelectedDays, UnchangeableDays };
+    TKind Kind = TKind::NotADayNumber;
+    // NotADayNumber: the list and its first entry that is not a number, as
+    // stored (code page 1250 bytes).
+    TList List = TList::FreeDays;
+    std::string Entry;
+    // YearOutOfRange: the plan's year.
+    std::int32_t Year = 0;
+};
+
+struct TPlanYearRead;
 
 struct TPlanYear {
     enum : std::uint8_t { Free = 1, Chosen = 2, Unchangeable = 4 };
@@ -29,6 +51,22 @@ struct TPlanYear {
     std::int64_t Available() const { return DaysDue + DaysCarried; }
     std::int64_t Left() const { return Available() - DaysChosen; }
 
+    // The plan's year as the calendar lays it out: its year must lie in
+    // 1..9999, and then every entry of its free, chosen and unchangeable days
+    // (in that order) must be a number, filed under its day and month
+    // whatever its year. Names as Cp1250ToUtf8Lossy shows them.
+    static TPlanYearRead FromPlan(const TWorkingWithSingleXML& plan);
+
+    // The plan's chosen and unchangeable days rebuilt from the marks: day
+    // codes of this year, month by month, days 1..31, free days included.
+    void WriteDayLists(TWorkingWithSingleXML& plan) const;
+
+    // To and from the calendar's day states: Selectable is the opposite of
+    // Free, Selected is Chosen.
+    TDayState DayState(unsigned month, unsigned day) const;
+    TYearDayStates DayStates() const;
+    void TakeDayStates(const TYearDayStates& days);
+
     bool Exists(unsigned month, unsigned day) const;
     bool IsFree(unsigned month, unsigned day) const;
     // Chosen as the calendar shows it: a free day shows no choice.
@@ -47,6 +85,12 @@ struct TPlanYear {
 
     // "05.07–16.07, 22.12", or "" without chosen days.
     std::string PeriodsText() const;
+};
+
+// A plan's year, or why the calendar cannot lay it out.
+struct TPlanYearRead {
+    std::optional<TPlanYear> Year;
+    TLayoutProblem Problem;  // when there is no year
 };
 
 // How many of `plans` are away (chosen, as shown) on each day:

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "UTCalendarPalette.h"
+
 using namespace std::chrono;
 
 namespace {
@@ -14,23 +16,25 @@ namespace {
 // Drawing units are tenths of a millimetre.
 constexpr double Unit = 10;
 
-const QColor Black(0, 0, 0);
-const QColor White(255, 255, 255);
-const QColor SelectedColor(255, 255, 0);
-const QColor UnchangeableSelectedColor(112, 208, 96);
-const QColor UnchangeableColor(194, 255, 174);
-const QColor SaturdayColor(221, 221, 255);
-const QColor SundayColor(255, 221, 221);
-const QColor FreeColor(215, 215, 215);
-const QColor HeaderColor(144, 160, 192);
-const QColor TitleColor(176, 192, 224);
-const QColor GridColor(170, 170, 170);
-const QColor ConflictColor(220, 30, 30);
+// A calendar colour, 0x00BBGGRR.
+QColor QColorOf(TColor color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
 
-const char* const MonthNames[12] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień", "Maj",      "Czerwiec",
-                                    "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
-const char* const DayNames[7] = {"Pn", "Wt", "Śr", "Cz", "Pt", "Sb", "Nd"};
-const char* const DayLetters[7] = {"P", "W", "Ś", "C", "P", "S", "N"};
+const QColor Black = QColorOf(TCalendarPalette::Black);
+const QColor White = QColorOf(TCalendarPalette::White);
+const QColor SelectedColor = QColorOf(TCalendarPalette::Selected);
+const QColor UnchangeableSelectedColor = QColorOf(TCalendarPalette::UnchangeableSelected);
+const QColor UnchangeableColor = QColorOf(TCalendarPalette::Unchangeable);
+const QColor SaturdayColor = QColorOf(TCalendarPalette::Saturday);
+const QColor SundayColor = QColorOf(TCalendarPalette::Sunday);
+const QColor HeaderColor = QColorOf(TCalendarPalette::Header);
+const QColor TitleColor = QColorOf(TCalendarPalette::Title);
+// The page's own: lines, the number of a free day, too many away.
+const QColor GridColor(170, 170, 170);
+const QColor FreeNumberColor(110, 110, 110);
+const QColor ConflictColor(220, 30, 30);
 
 QFont Font(double size, bool bold = false)
 {
@@ -40,9 +44,20 @@ QFont Font(double size, bool bold = false)
     return font;
 }
 
-QString Text(const std::string& utf8)
+QString Text(std::string_view utf8)
 {
-    return QString::fromStdString(utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString MonthName(unsigned month)
+{
+    return Text(TCalendarNames::Months[int(month)]);
+}
+
+// A weekday's short name; its first letter heads a narrow column.
+QString DayName(int weekdayIndex)
+{
+    return Text(TCalendarNames::WeekdaysShort[std::size_t(weekdayIndex)]);
 }
 
 QString EmployeeName(const TPlanYear& plan)
@@ -64,16 +79,11 @@ int DaysIn(int year, unsigned month)
     return int(unsigned(year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{month}}}.day()));
 }
 
-// The colour of a day as the calendar paints it.
-QColor DayColor(const TPlanYear& plan, unsigned month, unsigned day, int weekdayIndex)
+// A cell's colour as the year calendar paints it, in the column of
+// `weekdayIndex`; a cell without a day has its column's colour.
+QColor CellColor(int weekdayIndex, const TDayState& cell)
 {
-    if (plan.IsChosen(month, day))
-        return plan.IsUnchangeable(month, day) ? UnchangeableSelectedColor : SelectedColor;
-    if (plan.IsUnchangeable(month, day)) return UnchangeableColor;
-    if (weekdayIndex == 5) return SaturdayColor;
-    if (weekdayIndex == 6) return SundayColor;
-    if (plan.IsFree(month, day)) return FreeColor;
-    return White;
+    return QColorOf(YearCalendarColor(ShadeOf(weekdayIndex, cell)));
 }
 
 void Swatch(QPainter& p, double x, double y, const QColor& color, const QString& label, double size)
@@ -155,7 +165,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     p.setFont(Font(30));
     p.drawText(QRectF(TeamW - Margin - 1200, Margin - 20, 1200, 80), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("%1 – %2 %3, strona %4 z %5")
-                   .arg(QString::fromUtf8(MonthNames[firstMonth - 1]), QString::fromUtf8(MonthNames[firstMonth + 1]))
+                   .arg(MonthName(firstMonth), MonthName(firstMonth + 2))
                    .arg(team.Year)
                    .arg(index + 1)
                    .arg(TeamPageCount(team)));
@@ -165,7 +175,6 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         {UnchangeableColor, QStringLiteral("dzień niezmienialny, niewybrany")},
         {SaturdayColor, QStringLiteral("sobota")},
         {SundayColor, QStringLiteral("niedziela")},
-        {FreeColor, QStringLiteral("dzień wolny")},
     };
     if (team.MaxAway >= 0)
         legend.emplace_back(ConflictColor, QStringLiteral("nieobecnych więcej niż %1").arg(team.MaxAway));
@@ -199,12 +208,12 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         p.drawRect(r);
         p.setPen(Black);
         p.setFont(Font(26, true));
-        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(MonthNames[m - 1]));
+        p.drawText(r, Qt::AlignCenter, MonthName(m));
     }
     for (const TColumn& c : columns) {
         const QRectF dayCell(c.X, TableTop + MonthRowH, DayW, DayRowH);
         const QRectF letterCell(c.X, TableTop + MonthRowH + DayRowH, DayW, LetterRowH);
-        const QColor base = c.Weekday == 5 ? SaturdayColor : c.Weekday == 6 ? SundayColor : White;
+        const QColor base = CellColor(c.Weekday, {});
         p.setPen(QPen(GridColor, 2));
         p.setBrush(isConflict(c) ? ConflictColor : base);
         p.drawRect(dayCell);
@@ -215,7 +224,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         p.drawText(dayCell, Qt::AlignCenter, QString::number(c.Day));
         p.setPen(White);
         p.setFont(Font(17, true));
-        p.drawText(letterCell, Qt::AlignCenter, QString::fromUtf8(DayLetters[c.Weekday]));
+        p.drawText(letterCell, Qt::AlignCenter, DayName(c.Weekday).left(1));
     }
     p.setPen(Black);
     p.setFont(Font(22, true));
@@ -235,7 +244,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
                    QFontMetricsF(p.font()).elidedText(EmployeeName(plan), Qt::ElideRight, nameCell.width()));
         p.setPen(QPen(GridColor, 2));
         for (const TColumn& c : columns) {
-            p.setBrush(DayColor(plan, c.Month, c.Day, c.Weekday));
+            p.setBrush(CellColor(c.Weekday, plan.DayState(c.Month, c.Day)));
             p.drawRect(QRectF(c.X, y, DayW, RowH));
         }
         p.setPen(plan.Left() < 0 ? ConflictColor : Black);
@@ -330,7 +339,7 @@ void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanY
         p.drawRect(QRectF(bx, by, BlockW, TitleH));
         p.setPen(Black);
         p.setFont(Font(30, true));
-        p.drawText(QRectF(bx, by, BlockW, TitleH), Qt::AlignCenter, QString::fromUtf8(MonthNames[m - 1]));
+        p.drawText(QRectF(bx, by, BlockW, TitleH), Qt::AlignCenter, MonthName(m));
         for (int c = 0; c < 7; ++c) {
             const QRectF cell(bx + c * CellW, by + TitleH, CellW, NamesH);
             p.setPen(QPen(GridColor, 2));
@@ -338,7 +347,7 @@ void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanY
             p.drawRect(cell);
             p.setPen(White);
             p.setFont(Font(26, true));
-            p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(DayNames[c]));
+            p.drawText(cell, Qt::AlignCenter, DayName(c));
         }
         const int first = WeekdayIndex(plan.Year, m, 1);
         for (int slot = 0; slot < 42; ++slot) {
@@ -346,14 +355,12 @@ void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanY
             const int day = slot - first + 1;
             const QRectF cell(bx + column * CellW, by + TitleH + NamesH + row * WeekH, CellW, WeekH);
             const bool isDay = day >= 1 && day <= DaysIn(plan.Year, m);
-            QColor fill = column == 5 ? SaturdayColor : column == 6 ? SundayColor : White;
-            if (isDay) fill = DayColor(plan, m, unsigned(day), column);
             p.setPen(QPen(GridColor, 2));
-            p.setBrush(fill);
+            p.setBrush(CellColor(column, isDay ? plan.DayState(m, unsigned(day)) : TDayState{}));
             p.drawRect(cell);
             if (!isDay) continue;
             const bool chosen = plan.IsChosen(m, unsigned(day));
-            p.setPen(plan.IsFree(m, unsigned(day)) ? QColor(110, 110, 110) : Black);
+            p.setPen(plan.IsFree(m, unsigned(day)) ? FreeNumberColor : Black);
             p.setFont(Font(28, chosen));
             p.drawText(cell, Qt::AlignCenter, QString::number(day));
         }
@@ -361,8 +368,7 @@ void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanY
 
     double y = GridTop + 4 * BlockH + 3 * GapY + 50;
     Legend(p, M, y, {{SelectedColor, QStringLiteral("Dni urlopu")},
-                     {UnchangeableSelectedColor, QStringLiteral("Dni niezmienialne")},
-                     {FreeColor, QStringLiteral("Dni wolne")}},
+                     {UnchangeableSelectedColor, QStringLiteral("Dni niezmienialne")}},
            28);
     y += 70;
     p.setPen(Black);

@@ -20,7 +20,6 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "uCodePage1250.h"
-#include "uDayCodes.h"
 #include "uApplication.h"
 #include "uFormKit.h"
 #include "uCalendarFile.h"
@@ -33,12 +32,12 @@ TfEditSingleCalendar* fEditSingleCalendar = nullptr;
 
 namespace {
 
-constexpr TColor White = 16777215;
-constexpr TColor Red = 255;
+constexpr TColor White = TCalendarPalette::White;
+constexpr TColor Red = TCalendarPalette::Red;
 constexpr TColor CalendarColor = 15782080;
-constexpr TColor MarkingColor = 11468738;  // an unchangeable day that is not chosen
-constexpr TColor LegendUnchangeableColor = 6344816;
-constexpr TColor LegendSelectedColor = 65535;
+constexpr TColor MarkingColor = TCalendarPalette::Unchangeable;  // an unchangeable day that is not chosen
+constexpr TColor LegendUnchangeableColor = TCalendarPalette::UnchangeableSelected;
+constexpr TColor LegendSelectedColor = TCalendarPalette::Selected;
 
 const QString MarkingOnCaption = QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu");
 const QString MarkingOffCaption = QStringLiteral("&Wyłącz tryb oznaczania niezmienialnych dni urlopu");
@@ -75,6 +74,18 @@ QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, co
 std::int32_t Wrapped(std::int64_t value)
 {
     return std::int32_t(std::uint32_t(std::uint64_t(value)));
+}
+
+QString LayoutProblemText(const TLayoutProblem& problem)
+{
+    const QString tail = QStringLiteral(" Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.");
+    if (problem.Kind == TLayoutProblem::TKind::YearOutOfRange)
+        return QStringLiteral("Plan dotyczy roku %1, spoza zakresu 1..9999.").arg(problem.Year) + tail;
+    const QString lists[] = {QStringLiteral("dni wolnych (FREEDAYS)"), QStringLiteral("dni urlopu (SELECTEDDAYS)"),
+                             QStringLiteral("dni niezmienialnych (UNCHANGEABLEDAYS)")};
+    return QStringLiteral("Wpis „%1” na liście %2 nie jest numerem dnia.")
+               .arg(FromCp1250(problem.Entry), lists[std::size_t(problem.List)]) +
+           tail;
 }
 
 } // namespace
@@ -202,25 +213,10 @@ void TfEditSingleCalendar::CreatePlanMenu()
 
 TPlanYear TfEditSingleCalendar::ShownYear() const
 {
-    const TWorkingWithSingleXML& plan = *PlanDocument;
-    const TEmployeeCommonData& employee = plan.EmployeeData;
-    TPlanYear year;
-    year.Year = plan.PlanData.IdYear;
-    year.IdEmployee = FromCp1250(employee.IdEmployee).toStdString();
-    year.Name = FromCp1250(employee.Name).toStdString();
-    year.Surname = FromCp1250(employee.Surname).toStdString();
-    year.DaysDue = employee.ThisYearDays;
-    year.DaysCarried = employee.LastYearDays;
+    TPlanYear year = Loaded;
+    year.TakeDayStates(YearCalendar->GetYearData());
+    // The window's own count, with the ticks since the show.
     year.DaysChosen = year.Available() - DaysLeft;
-    year.Counter = employee.Checksum;
-    const TYearDayStates days = YearCalendar->GetYearData();
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d) {
-            const TDayState& day = days[m][d];
-            year.Marks[std::size_t(m - 1)][std::size_t(d - 1)] =
-                std::uint8_t((day.Selectable ? 0 : TPlanYear::Free) | (day.Selected ? TPlanYear::Chosen : 0) |
-                             (day.Unchangeable ? TPlanYear::Unchangeable : 0));
-        }
     return year;
 }
 
@@ -293,23 +289,6 @@ void TfEditSingleCalendar::FormDestroy()
     YearCalendar.reset();
 }
 
-template <typename Mark>
-bool TfEditSingleCalendar::MarkDays(const std::vector<std::string>& list, const QString& listName,
-                                    TYearDayStates& days, Mark mark)
-{
-    for (const std::string& entry : list) {
-        std::int32_t code = 0;
-        if (!TryStrToInt(entry, code)) {
-            LayoutError = QStringLiteral("Wpis „%1” na liście %2 nie jest numerem dnia. "
-                                         "Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.")
-                              .arg(FromCp1250(entry), listName);
-            return false;
-        }
-        mark(days[MonthOfDayCode(code)][DayOfDayCode(code)]);
-    }
-    return true;
-}
-
 void TfEditSingleCalendar::FormShow()
 {
     TWorkingWithSingleXML& plan = *PlanDocument;
@@ -317,10 +296,6 @@ void TfEditSingleCalendar::FormShow()
     yearName->setText(QString::number(plan.PlanData.IdYear));
     YearCalendar->HideYear();
     SetMarkingMode(false);
-
-    TYearDayStates days{};
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d) days[m][d] = TDayState{std::uint8_t(d), true, false, false};
 
     const TEmployeeCommonData& employee = plan.EmployeeData;
     labelEmployee->setText(FromCp1250(employee.Name + " " + employee.Surname + " (" + employee.IdEmployee + ")"));
@@ -337,34 +312,21 @@ void TfEditSingleCalendar::FormShow()
         figure->setAccessibleName(caption->text() + u' ' + figure->text());
     }
 
-    const bool listsRead =
-        MarkDays(plan.PlanData.FreeDays, QStringLiteral("dni wolnych (FREEDAYS)"), days,
-                 [](TDayState& day) { day.Selectable = false; }) &&
-        MarkDays(employee.SelectedDays, QStringLiteral("dni urlopu (SELECTEDDAYS)"), days,
-                 [this](TDayState& day) {
-                     day.Selected = true;
-                     DaysLeft = Wrapped(std::int64_t(DaysLeft) - 1);
-                 }) &&
-        MarkDays(employee.UnchangeableDays, QStringLiteral("dni niezmienialnych (UNCHANGEABLEDAYS)"), days,
-                 [](TDayState& day) { day.Unchangeable = true; });
-    if (!listsRead) {
-        labelLeft->clear();  // no count can be given for lists that could not be read
-        FailLayout(LayoutError);
+    TPlanYearRead read = TPlanYear::FromPlan(plan);
+    if (!read.Year) {
+        labelLeft->clear();  // no count can be given for a plan that cannot be laid out
+        FailLayout(LayoutProblemText(read.Problem));
         return;
     }
+    Loaded = std::move(*read.Year);
+    // Wrapped once is wrapped step by step: the count is 32 bits.
+    DaysLeft = Wrapped(Loaded.Left());
     ShowDaysLeft();
 
-    YearCalendar->SetYearData(plan.PlanData.IdYear, days);
-    try {
-        YearCalendar->ShowYear(false);
-        // The keyboard starts in the calendar, where Space ticks the day it shows.
-        if (QCheckBox* box = YearCalendar->EntryBox()) box->setFocus(Qt::OtherFocusReason);
-    } catch (const EInvalidDate&) {
-        YearCalendar->HideYear();
-        FailLayout(QStringLiteral("Plan dotyczy roku %1, spoza zakresu 1..9999. "
-                                  "Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.")
-                       .arg(plan.PlanData.IdYear));
-    }
+    YearCalendar->SetYearData(Loaded.Year, Loaded.DayStates());
+    YearCalendar->ShowYear(false);
+    // The keyboard starts in the calendar, where Space ticks the day it shows.
+    if (QCheckBox* box = YearCalendar->EntryBox()) box->setFocus(Qt::OtherFocusReason);
 }
 
 void TfEditSingleCalendar::FailLayout(const QString& message)
@@ -408,17 +370,7 @@ void TfEditSingleCalendar::SBZapiszClick()
                          QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik."));
         return;
     }
-    const TYearDayStates days = YearCalendar->GetYearData();
-    TStringList& selected = plan.EmployeeData.SelectedDays;
-    TStringList& unchangeable = plan.EmployeeData.UnchangeableDays;
-    selected.clear();
-    unchangeable.clear();
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d) {
-            const std::string code = std::to_string(MakeDayCode(d, m, plan.PlanData.IdYear));
-            if (days[m][d].Selected) selected.push_back(code);
-            if (days[m][d].Unchangeable) unchangeable.push_back(code);
-        }
+    ShownYear().WriteDayLists(plan);
     close();
 }
 

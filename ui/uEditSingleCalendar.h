@@ -10,6 +10,7 @@
 #include <string>
 
 #include "UTCalendarSelector.h"
+#include "uPlanYear.h"
 
 class QAction;
 class QLabel;
@@ -94,17 +95,15 @@ protected:
 
 private:
     void CreatePlanMenu();
-    struct TPlanYear ShownYear() const;
+    // The plan as shown: as loaded, with the calendar's days and count.
+    TPlanYear ShownYear() const;
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
     void FitToScreen();
     bool Placed = false;
-    // Applies `mark` to the day of every entry of `list`; false (with
-    // `LayoutError` set) at the first entry that is not a number.
-    template <typename Mark>
-    bool MarkDays(const std::vector<std::string>& list, const QString& listName, TYearDayStates& days, Mark mark);
     void FailLayout(const QString& message);
-    QString LayoutError;
+    // The plan's year as the last FormShow laid it out.
+    TPlanYear Loaded;
 };
 
 extern TfEditSingleCalendar* fEditSingleCalendar;

@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+
+#include <climits>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -130,6 +132,39 @@ private slots:
         Show({"20090706", "20090706", "20090413", "20090431"});
         QCOMPARE(Left(), QStringLiteral("22"));
         QVERIFY(LeftIsRed() == false);
+    }
+
+    void theCountWrapsAsA32BitCounter_data()
+    {
+        QTest::addColumn<int>("due");
+        QTest::addColumn<int>("carried");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<int>("left");
+        QTest::newRow("both at the top") << INT_MAX << INT_MAX << 3 << -2 << -5;
+        QTest::newRow("one over the top") << INT_MAX << 1 << 0 << INT_MIN << INT_MIN;
+        QTest::newRow("under the bottom by a choice") << INT_MIN << 0 << 1 << INT_MIN << INT_MAX;
+        QTest::newRow("both at the bottom") << INT_MIN << INT_MIN << 2 << 0 << -2;
+    }
+
+    void theCountWrapsAsA32BitCounter()
+    {
+        QFETCH(int, due);
+        QFETCH(int, carried);
+        QFETCH(int, chosen);
+        QFETCH(int, summary);
+        QFETCH(int, left);
+        Show({});
+        Editor->hide();
+        Plan->EmployeeData.ThisYearDays = due;
+        Plan->EmployeeData.LastYearDays = carried;
+        Plan->EmployeeData.SelectedDays.assign(std::size_t(chosen), "20090706");
+        Editor->show();
+        QCOMPARE(Editor->labelSummary->text(), QString::number(summary));
+        QCOMPARE(Editor->DaysLeft, left);
+        QCOMPARE(Left(), QString::number(left));
+        DayBox(7, 7)->click();
+        QCOMPARE(Editor->DaysLeft, std::int32_t(std::uint32_t(left) - 1u));
     }
 
     void theLimitAtSave_data()

@@ -1,8 +1,11 @@
 // The editing window's print and calendar export: what the calendar shows,
-// saved or not, on one A4 page (printed to a PDF file) and as iCalendar.
+// saved or not, on one A4 page (printed to a PDF file) and as iCalendar; and
+// each day on the pages in the colour the calendar paints it.
 
 #include <QAction>
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -11,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "UTCalendarSelector.h"
 #include "UWorkingWithSimpleXml.h"
 #include "UiTestKit.h"
 #include "uStartUp.h"
+#include "uYearPage.h"
 
 namespace {
 
@@ -24,6 +29,62 @@ QString Output(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// January 2027, where the 1st is a Friday, with one day marked.
+TPlanYear January2027(int day, std::uint8_t mark)
+{
+    TPlanYear year;
+    year.Year = 2027;
+    year.Marks[0][std::size_t(day - 1)] = mark;
+    return year;
+}
+
+// The employee's page or the team's first page of `year`, at half a pixel a
+// tenth of a millimetre.
+QImage Page(bool team, const TPlanYear& year)
+{
+    const QSizeF size = team ? QSizeF(TYearPage::TeamWidthMm, TYearPage::TeamHeightMm) * 5
+                             : QSizeF(TYearPage::EmployeeWidthMm, TYearPage::EmployeeHeightMm) * 5;
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (team)
+        TYearPage::DrawTeamPage(painter, QRectF(QPointF(), size), TTeamYear{2027, {year}, -1}, 0);
+    else
+        TYearPage::DrawEmployeePage(painter, QRectF(QPointF(), size), year);
+    return image;
+}
+
+// The cell of January `day` on the page, inside its lines: the day chosen
+// turns only its own cell yellow.
+QRect CellOnPage(bool team, int day)
+{
+    const QImage none = Page(team, January2027(day, 0));
+    const QImage chosen = Page(team, January2027(day, TPlanYear::Chosen));
+    const QColor yellow(255, 255, 0);
+    QRect cell;
+    for (int y = 0; y < chosen.height(); ++y)
+        for (int x = 0; x < chosen.width(); ++x)
+            if (chosen.pixelColor(x, y) == yellow && none.pixelColor(x, y) != yellow) cell |= QRect(x, y, 1, 1);
+    return cell;
+}
+
+// The colour the year calendar paints January `day` of `year` in.
+QColor CellInCalendar(const TPlanYear& year, int day)
+{
+    QWidget host;
+    host.resize(1200, 540);
+    TYearCalendarSelector calendar(&host);
+    calendar.CurrentDate = [] { return QDate(2000, 1, 1); };  // no today's outline
+    calendar.SetYearData(year.Year, year.DayStates());
+    calendar.ShowYear(true);
+    const TCalendarSelector& january = *calendar.Months[1];
+    const QImage grid = january.Grid->grab().toImage();
+    for (int column = 0; column <= 6; ++column)
+        for (int row = 1; row <= 6; ++row)
+            if (january.Cells[column][row].Day == day) return grid.pixelColor(january.Grid->CellRect(column, row).center());
+    return {};
 }
 
 }  // namespace
@@ -72,6 +133,40 @@ private slots:
         Application.ModalAnswers.clear();
         FreeForms();
         Plan.reset();
+    }
+
+    void pagesPaintEachDayAsTheCalendarDoes_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("mark");
+        constexpr int F = TPlanYear::Free, C = TPlanYear::Chosen, U = TPlanYear::Unchangeable;
+        QTest::newRow("a working weekday") << 4 << 0;
+        QTest::newRow("a free weekday") << 6 << F;
+        QTest::newRow("a free Saturday") << 2 << F;
+        QTest::newRow("a free Sunday") << 3 << F;
+        QTest::newRow("a chosen weekday") << 5 << C;
+        QTest::newRow("a chosen Saturday") << 9 << C;
+        QTest::newRow("a chosen free weekday") << 6 << (F | C);
+        QTest::newRow("an unchangeable weekday") << 7 << U;
+        QTest::newRow("an unchangeable chosen weekday") << 8 << (C | U);
+        QTest::newRow("an unchangeable chosen free Sunday") << 10 << (F | C | U);
+    }
+
+    void pagesPaintEachDayAsTheCalendarDoes()
+    {
+        QFETCH(int, day);
+        QFETCH(int, mark);
+        const TPlanYear year = January2027(day, std::uint8_t(mark));
+        const QColor calendar = CellInCalendar(year, day);
+        QVERIFY(calendar.isValid());
+        for (const bool team : {false, true}) {
+            const QRect cell = CellOnPage(team, day);
+            QVERIFY(cell.width() > 4 && cell.height() > 4);
+            // Near the corner, away from the day's number.
+            const QColor page = Page(team, year).pixelColor(cell.topLeft() + QPoint(2, 2));
+            QVERIFY2(page == calendar, qPrintable(QStringLiteral("%1 page: %2, calendar: %3")
+                                                      .arg(team ? "team" : "employee", page.name(), calendar.name())));
+        }
     }
 
     void calendarMenuOffersPrintAndExport()

@@ -9,7 +9,6 @@
 #include "ToolError.h"
 #include "Translate.h"
 #include "uCalendarFile.h"
-#include "uDayCodes.h"
 
 namespace {
 
@@ -28,41 +27,20 @@ std::string Extension(const std::string& path)
 
 bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& year, std::string& problem)
 {
-    const auto& p = plan.PlanData;
-    const auto& e = plan.EmployeeData;
-    if (p.IdYear < 1 || p.IdYear > 9999) {
-        problem = Format(_("the plan's year {1} lies outside 1..9999"), {std::to_string(p.IdYear)});
+    TPlanYearRead read = TPlanYear::FromPlan(plan);
+    if (read.Year) {
+        year = std::move(*read.Year);
+        return true;
+    }
+    const TLayoutProblem& p = read.Problem;
+    if (p.Kind == TLayoutProblem::TKind::YearOutOfRange) {
+        problem = Format(_("the plan's year {1} lies outside 1..9999"), {std::to_string(p.Year)});
         return false;
     }
-    year = TPlanYear{};
-    year.Year = p.IdYear;
-    year.IdEmployee = TCodePage1250::ToUtf8ForDisplay(e.IdEmployee);
-    year.Name = TCodePage1250::ToUtf8ForDisplay(e.Name);
-    year.Surname = TCodePage1250::ToUtf8ForDisplay(e.Surname);
-    year.DaysDue = e.ThisYearDays;
-    year.DaysCarried = e.LastYearDays;
-    year.DaysChosen = static_cast<std::int64_t>(e.SelectedDays.size());
-    year.Counter = e.Checksum;
-    const struct {
-        const TStringList& list;
-        const char* name;
-        std::uint8_t mark;
-    } lists[] = {
-        {p.FreeDays, _("free days"), TPlanYear::Free},
-        {e.SelectedDays, _("chosen days"), TPlanYear::Chosen},
-        {e.UnchangeableDays, _("unchangeable days"), TPlanYear::Unchangeable},
-    };
-    for (const auto& l : lists)
-        for (const std::string& entry : l.list) {
-            std::int32_t code = 0;
-            if (!TryStrToInt(entry, code)) {
-                problem = Format(_("the entry \"{1}\" of the {2} is not a day number"),
-                                 {TCodePage1250::ToUtf8ForDisplay(entry), l.name});
-                return false;
-            }
-            year.Marks[std::size_t(MonthOfDayCode(code) - 1)][std::size_t(DayOfDayCode(code) - 1)] |= l.mark;
-        }
-    return true;
+    const char* const lists[] = {_("free days"), _("chosen days"), _("unchangeable days")};
+    problem = Format(_("the entry \"{1}\" of the {2} is not a day number"),
+                     {TCodePage1250::ToUtf8ForDisplay(p.Entry), lists[std::size_t(p.List)]});
+    return false;
 }
 
 std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans)

@@ -12,9 +12,9 @@ public:
     std::string Name() const override { return "report"; }
     std::string Summary() const override;
 
-    // A plan as the editing window lays it out: every day-list entry must be
-    // a number and is filed under its day and month, whatever its year. False
-    // with `problem` set when the window could not lay the plan out.
+    // A plan as the editing window lays it out (TPlanYear::FromPlan). False,
+    // with why in the tool's words in `problem`, when the window could not
+    // lay the plan out.
     static bool ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& year, std::string& problem);
 
     // The .csv report: a byte order mark, semicolons, CRLF, as Polish
