@@ -104,7 +104,7 @@ public:
     // LoadTextFromFile reads a whole file (a plan's safety copy, say);
     // SaveTextToFile writes one in place, and nothing uses it to replace a
     // plan. Plans go through OpenPlan, ReplacePlan and CreatePlan; files that
-    // are not plans through the plain atomic write, WriteFile below.
+    // are not plans through the plain atomic write, WriteFileAtomically.
 
     // Writes `text` as the whole content of `fileName`, in place, creating or
     // truncating it. True on success.
@@ -134,8 +134,7 @@ public:
     // umask and is never more open than that, not even while it is written.
     TFileResult CreatePlan(const std::string& path, const std::string& bytes, unsigned mode = 0666);
 
-    // Writes a file that is not a plan (an export, a report) atomically: no
-    // lock, no size limit, no safety copy. See WriteFileAtomically.
+    // WriteFileAtomically (uPlainFile.h), through these primitives.
     TFileResult WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how);
 
     // The copy of the old plan that a save writing in place keeps until it

@@ -198,7 +198,7 @@ void TakeUpSavedPlan(TPlanFileHandle& handle, const std::string& bytes)
 
 TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& bytes, TSaveMode mode)
 {
-    TFileDescriptor atName;
+    TFileDescriptor atName;  // the regular file at the plan's name now, if any
     TSaveFacts facts = ExamineName(handle, mode, atName);
     TSaveChoice choice = ChooseSaveWay(facts);
     if (choice.Way == TSaveWay::Refuse) return choice.Reason;
@@ -210,6 +210,7 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
         // With no file at the name, the new one gets the loaded plan's attributes.
         const TNewPlanFile made = MakeNewPlanFile(handle, atName ? atName.Get() : handle.Fd, temp);
         if (made.Refused) {
+            // Nothing has been touched: the way is chosen again, knowing that.
             facts.RenameRefused = made.Result;
             choice = ChooseSaveWay(facts);
         } else {
