@@ -1,10 +1,15 @@
 #pragma once
 // Whole-file access for plan files: the one place that decides how a plan is
 // found, read, locked and replaced, for the program and the tool alike.
+// uPlanOpen.cpp finds and opens a plan, uPlanReplace.cpp replaces or creates
+// one (the way chosen in uSaveChoice.h), uKWTools.cpp holds the plain
+// whole-file pair and the steps they share; uPlainFile.h is the atomic write
+// for files that are not plans.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <utility>
 
@@ -89,9 +94,17 @@ struct TOpenOptions {
     bool Lock = true;        // hold a lock so that no other program replaces it
 };
 
+struct TPlainWrite;  // uPlainFile.h
+
 class TKWTools {
 public:
     virtual ~TKWTools() = default;
+
+    // The plain whole-file pair of the design, beside the plan road:
+    // LoadTextFromFile reads a whole file (a plan's safety copy, say);
+    // SaveTextToFile writes one in place, and nothing uses it to replace a
+    // plan. Plans go through OpenPlan, ReplacePlan and CreatePlan; files that
+    // are not plans through the plain atomic write, WriteFileAtomically.
 
     // Writes `text` as the whole content of `fileName`, in place, creating or
     // truncating it. True on success.
@@ -121,6 +134,9 @@ public:
     // umask and is never more open than that, not even while it is written.
     TFileResult CreatePlan(const std::string& path, const std::string& bytes, unsigned mode = 0666);
 
+    // WriteFileAtomically (uPlainFile.h), through these primitives.
+    TFileResult WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how);
+
     // The copy of the old plan that a save writing in place keeps until it
     // is done; a crash leaves it there to be found again.
     static std::string BackupFolder();
@@ -142,10 +158,22 @@ protected:
 
 private:
     struct TTempFile;
-    TFileResult MakeTempFile(int folderFd, const std::string& planName, TTempFile& temp);
+    // The one write loop: all of `bytes` through WriteBlock, `chunk` at most at a time.
+    TFileResult WriteBlocks(int fd, std::string_view bytes, std::size_t chunk);
+    TFileResult MakeTempFile(int folderFd, const std::string& name, TTempFile& temp);
     TFileResult WriteTempFile(TTempFile& temp, const std::string& bytes);
     TFileResult NameTempFile(TTempFile& temp, int folderFd);
-    TFileResult ReplaceByRename(TPlanFileHandle& handle, int likeFd, const std::string& bytes, bool& inPlaceInstead);
+    // A new file holding `bytes`, flushed, `mode` less the umask from the
+    // start, put at `name` in the folder: linked, never over anything there
+    // (Exists), or with `replace` renamed over what is there.
+    TFileResult PutNewFile(int folderFd, const std::string& name, const std::string& bytes, unsigned mode,
+                           bool replace);
+
+    // Carrying out a save of a plan (uPlanReplace.cpp).
+    struct TNewPlanFile;
+    TNewPlanFile MakeNewPlanFile(const TPlanFileHandle& handle, int likeFd, TTempFile& temp);
+    TFileResult ReplaceByRename(TPlanFileHandle& handle, TTempFile& temp, const std::string& bytes,
+                                bool letGoOfLoaded);
     TFileResult ReplaceInPlace(int targetFd, const std::string& backupName, const std::string& bytes);
     TFileResult WriteAt(int fd, const std::string& bytes);
 };

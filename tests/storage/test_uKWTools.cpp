@@ -263,3 +263,12 @@ TEST(KWTools, FailedCreateLeavesNothingBehind)
         EXPECT_EQ(dir.EntryCount(), 0u) << int(step);
     }
 }
+
+TEST(KWTools, SaveTextReportsADiskThatFillsUp)
+{
+    // For real, and half way through the text through the same write loop as plans.
+    EXPECT_FALSE(TKWTools().SaveTextToFile("x", "/dev/full"));
+    TempDir dir;
+    FailingTools tools(FailingTools::Step::Write);
+    EXPECT_FALSE(tools.SaveTextToFile(Pattern(3000), dir.File("seed.kwgu")));
+}
