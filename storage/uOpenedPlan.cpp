@@ -41,23 +41,35 @@ TFileResult TOpenedPlan::Save(TKWTools& tools, const TWorkingWithSingleXML& plan
 
 TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path)
 {
-    const std::string bytes = EncryptText(plan.BuildDocument(), PlanKey);
     // The plan's own file, chosen again under the same or another name.
     struct stat st {};
     if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
-        return tools.ReplacePlan(Handle, bytes, TSaveMode::Overwrite);
+        return tools.ReplacePlan(Handle, EncryptText(plan.BuildDocument(), PlanKey), TSaveMode::Overwrite);
 
-    TPlanFileHandle saved;
-    std::string old;
-    TFileResult result = tools.OpenPlan(path, {}, saved, old);
+    const TFileResult result = Write(tools, path, plan.BuildDocument(), true);
     if (result) {
-        result = tools.ReplacePlan(saved, bytes, TSaveMode::Overwrite);
-    } else if (result.Status == TFileStatus::NotFound) {
-        result = tools.CreatePlan(path, bytes);
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.
-        if (result) tools.OpenPlan(path, {}, saved, old);
+        TPlanFileHandle saved;
+        std::string bytes;
+        tools.OpenPlan(path, {}, saved, bytes);
+        Handle = std::move(saved);
     }
-    if (result) Handle = std::move(saved);
     return result;
+}
+
+TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
+                               unsigned mode)
+{
+    const std::string bytes = EncryptText(document, PlanKey);
+    if (replace) {
+        // Opened and locked as the program opens a plan, so that one open
+        // there is not replaced.
+        TPlanFileHandle there;
+        std::string old;
+        const TFileResult opened = tools.OpenPlan(path, {}, there, old);
+        if (opened) return tools.ReplacePlan(there, bytes, TSaveMode::Overwrite);
+        if (opened.Status != TFileStatus::NotFound) return opened;
+    }
+    return tools.CreatePlan(path, bytes, mode);
 }

@@ -37,9 +37,15 @@ public:
     TFileResult Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode);
 
     // Writes `plan` to `path`: over the plan loaded when `path` names it,
-    // over another plan there (unless it is open in another program), or as
-    // a new file. The saved file is then the opened plan.
+    // else as Write does with `replace`. The saved file is then the opened plan.
     TFileResult SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path);
+
+    // Writes the plain `document`, enciphered, as a new plan file at `path`
+    // that gets `mode` less the umask; with `replace` over the plan there
+    // instead, unless it is open in another program. The tool makes its
+    // plans this way.
+    static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
+                             unsigned mode = 0666);
 
     bool IsOpen() const { return Handle.IsOpen(); }
     // Lets the plan go, and its lock with it.

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "ToolError.h"
-#include "uPlanCipher.h"
+#include "uPlainFile.h"
 #include "Translate.h"
 
 namespace {
@@ -65,25 +65,14 @@ TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, 
 
 void TPlanFile::Write(const std::string& path, const std::string& document, bool force)
 {
-    WriteBytes(path, EncryptText(document, PlanKey), force);
+    TKWTools tools;
+    const TFileResult written = TOpenedPlan::Write(tools, path, document, force);
+    if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 
-void TPlanFile::WriteBytes(const std::string& path, const std::string& bytes, bool force, unsigned mode)
+void TPlanFile::WriteOther(const std::string& path, const std::string& bytes, bool force, unsigned mode)
 {
-    TKWTools tools;
-    TFileResult written;
-    if (force) {
-        // Opened and locked like the program does: a plan open there is not replaced.
-        TPlanFileHandle handle;
-        std::string old;
-        written = tools.OpenPlan(path, {}, handle, old);
-        if (written)
-            written = tools.ReplacePlan(handle, bytes, TSaveMode::Overwrite);
-        else if (written.Status == TFileStatus::NotFound)
-            written = tools.CreatePlan(path, bytes, mode);
-    } else {
-        written = tools.CreatePlan(path, bytes, mode);
-    }
+    const TFileResult written = WriteFileAtomically(path, bytes, {force, mode});
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 

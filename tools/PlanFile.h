@@ -21,13 +21,15 @@ public:
     static TPlanLoad Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                           bool anyDocument = false);
 
-    // Enciphers `document` and writes it as `path`, atomically. Without
-    // `force` an existing file is never touched.
+    // Enciphers `document` and writes it as the plan file `path`, atomically.
+    // Without `force` an existing file is never touched; with it, a plan open
+    // in the program is not replaced.
     static void Write(const std::string& path, const std::string& document, bool force);
 
-    // Writes `bytes` as they stand, atomically; a new file gets `mode` less
-    // the umask and is never more open than that while it is written.
-    static void WriteBytes(const std::string& path, const std::string& bytes, bool force, unsigned mode = 0666);
+    // Writes a file that is not a plan (a report, the password list),
+    // atomically; a new file gets `mode` less the umask and is never more
+    // open than that while it is written.
+    static void WriteOther(const std::string& path, const std::string& bytes, bool force, unsigned mode = 0666);
 
     // Without `force`, fails early when something exists at `path`, before
     // any work is done or a password asked; Write checks again atomically.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,8 +25,10 @@
 #include "uFormKit.h"
 #include "uCalendarFile.h"
 #include "uInfoForm.h"
+#include "uPlainFile.h"
 #include "uYearPage.h"
 
+#include <cstring>
 #include <ctime>
 
 TfEditSingleCalendar* fEditSingleCalendar = nullptr;
@@ -261,14 +264,12 @@ void TfEditSingleCalendar::ExportPlan()
     const QString path = dialog.selectedFiles().first();
     // The file dialog has asked before an existing file is replaced.
     const std::string bytes = TCalendarFile::Write({year}, std::time(nullptr));
-    TKWTools tools;
-    TPlanFileHandle handle;
-    std::string old;
-    TFileResult written = tools.OpenPlan(path.toStdString(), {}, handle, old);
-    if (written) written = tools.ReplacePlan(handle, bytes, TSaveMode::Overwrite);
-    else if (written.Status == TFileStatus::NotFound) written = tools.CreatePlan(path.toStdString(), bytes);
-    if (!written)
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path);
+    const TFileResult written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {true});
+    if (!written) {
+        QString message = QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path;
+        if (written.Error != 0) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(written.Error)));
+        infoForm->Inform(QStringLiteral("Błąd"), message);
+    }
 }
 
 TfEditSingleCalendar::~TfEditSingleCalendar()

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "TempDir.h"
 #include "ToolRun.h"
@@ -131,6 +134,21 @@ TEST_F(Report, RefusesWhatItCannotDo)
     ASSERT_EQ(RunTool(ReportArgs("team.csv")).Status, 0);
     EXPECT_EQ(RunTool(ReportArgs("team.csv")).Status, 1);
     EXPECT_EQ(RunTool(ReportArgs("team.csv", {"--force"})).Status, 0);
+}
+
+// A report is no plan: it is written whole or not at all, but another
+// program's lock on the old report does not stop --force, and no safety copy
+// of a plan is made for it.
+TEST_F(Report, ReplacesAReportHeldByAnotherProgram)
+{
+    const std::string out = dir.File("team.csv");
+    std::ofstream(out) << "old";
+    const int held = ::open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+    const TResult r = RunTool(ReportArgs("team.csv", {"--force"}));
+    ::close(held);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadFile(out).rfind("\xEF\xBB\xBFIdentyfikator;", 0), 0u);
 }
 
 TEST_F(Report, IcsHasOneAllDayEventPerPeriodWithStableUids)

@@ -14,6 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "UTCalendarSelector.h"
 #include "UWorkingWithSimpleXml.h"
 #include "UiTestKit.h"
@@ -248,6 +254,37 @@ private slots:
               "UID:urlop-0042-20270714@wakanto", "DTSTART;VALUE=DATE:20270714", "DTEND;VALUE=DATE:20270715",
               "SUMMARY:Urlop: Łucja Świętek"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    // A calendar file is no plan: another program's lock on it does not stop
+    // the export, and a failure says why.
+    void exportReplacesACalendarFileHeldByAnotherProgramAndSaysWhyItFails()
+    {
+        ShowAndTick();
+        const QString ics = Dir.filePath(QStringLiteral("urlop.ics"));
+        const QString nowhere = Dir.filePath(QStringLiteral("brak/urlop.ics"));
+        {
+            QFile old(ics);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const int held = ::open(QFile::encodeName(ics).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        for (const QString& path : {ics, nowhere})
+            Script.Then([path](QDialog& form) {
+                static_cast<QFileDialog&>(form).selectFile(path);
+                form.done(QDialog::Accepted);
+            });
+        Script.Close();
+        Script.NoMore();
+        Editor->ExportAction->trigger();
+        Editor->ExportAction->trigger();
+        ::close(held);
+        QFile file(ics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("BEGIN:VCALENDAR"));
+        QCOMPARE(Script.Log, QStringList{QStringLiteral("Błąd|Nie udało się zapisać pliku kalendarza: ") + nowhere +
+                                         QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(ENOENT)))});
     }
 };
 

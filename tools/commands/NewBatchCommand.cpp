@@ -285,7 +285,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                     TCodePage1250::ToUtf8(e.Surname, _("the surname")), row.FileName, row.PasswordUtf8},
                                    separator);
         }
-        TPlanFile::WriteBytes(*dir + "/" + PasswordFileName, passwords, false, 0600);
+        TPlanFile::WriteOther(*dir + "/" + PasswordFileName, passwords, false, 0600);
     } catch (const TToolError&) {
         for (const std::string& path : written) ::unlink(path.c_str());
         if (madeFolder) ::rmdir(dir->c_str());

@@ -144,6 +144,6 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             throw TToolError::Failure(error.what());
         }
     }
-    TPlanFile::WriteBytes(*out, bytes, force);
+    TPlanFile::WriteOther(*out, bytes, force);
     return skipped.empty() ? 0 : TToolError::FailureStatus;
 }
