@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FailingTools.h"
 #include "TempDir.h"
 #include "uKWTools.h"
 
@@ -139,61 +140,9 @@ TEST(KWTools, ReplaceFollowsTheCallersOwnSymbolicLink)
     EXPECT_EQ(ReadBytes(target), "new");
 }
 
-namespace {
-
-// Fails one primitive of the atomic replacement.
-class FailingTools : public TKWTools {
-public:
-    enum class Step { Create, Write, Sync, Link, Close, Rename };
-    explicit FailingTools(Step step) : step_(step) {}
-
-protected:
-    int OpenUnnamedTempFile(int folderFd) override
-    {
-        if (step_ == Step::Create) return errno = ENOSPC, -1;
-        return TKWTools::OpenUnnamedTempFile(folderFd);
-    }
-    long WriteBlock(int fd, const char* data, unsigned long size) override
-    {
-        // Half of the first block lands, then the disk is full.
-        if (step_ == Step::Write) {
-            if (!wrote_) return wrote_ = true, TKWTools::WriteBlock(fd, data, size / 2 + 1);
-            return errno = ENOSPC, -1;
-        }
-        return TKWTools::WriteBlock(fd, data, size);
-    }
-    int SyncFile(int fd) override
-    {
-        if (step_ == Step::Sync) return errno = EIO, -1;
-        return TKWTools::SyncFile(fd);
-    }
-    int LinkTempFile(int fd, int folderFd, const std::string& name) override
-    {
-        if (step_ == Step::Link) return errno = ENOSPC, -1;
-        return TKWTools::LinkTempFile(fd, folderFd, name);
-    }
-    int CloseFile(int fd) override
-    {
-        const int r = TKWTools::CloseFile(fd);
-        if (step_ == Step::Close) return errno = EIO, -1;
-        return r;
-    }
-    int RenameFile(int folderFd, const std::string& from, const std::string& to) override
-    {
-        if (step_ == Step::Rename) return errno = EBUSY, -1;
-        return TKWTools::RenameFile(folderFd, from, to);
-    }
-
-private:
-    Step step_;
-    bool wrote_ = false;
-};
-
-}  // namespace
-
 TEST(KWTools, FailedReplaceKeepsTheOldFileAndCleansUp)
 {
-    using Step = FailingTools::Step;
+    using Step = TFailingTools::Step;
     const struct {
         Step step;
         TFileStatus expected;
@@ -207,7 +156,7 @@ TEST(KWTools, FailedReplaceKeepsTheOldFileAndCleansUp)
         TempDir dir;
         const std::string file = dir.File("plan.kwgu");
         WriteBytes(file, "the old plan");
-        FailingTools tools(c.step);
+        TFailingTools tools(c.step);
         const TFileResult result = Replace(tools, file, Pattern(10000));
         EXPECT_EQ(result.Status, c.expected) << int(c.step);
         EXPECT_EQ(result.Error, c.error) << int(c.step);
@@ -255,10 +204,10 @@ TEST(KWTools, CreateWritesANewFileAndNeverOverwrites)
 
 TEST(KWTools, FailedCreateLeavesNothingBehind)
 {
-    using Step = FailingTools::Step;
+    using Step = TFailingTools::Step;
     for (const Step step : {Step::Create, Step::Write, Step::Sync, Step::Link, Step::Close}) {
         TempDir dir;
-        FailingTools tools(step);
+        TFailingTools tools(step);
         EXPECT_FALSE(tools.CreatePlan(dir.File("new.kwgu"), Pattern(10000))) << int(step);
         EXPECT_EQ(dir.EntryCount(), 0u) << int(step);
     }
@@ -269,6 +218,6 @@ TEST(KWTools, SaveTextReportsADiskThatFillsUp)
     // For real, and half way through the text through the same write loop as plans.
     EXPECT_FALSE(TKWTools().SaveTextToFile("x", "/dev/full"));
     TempDir dir;
-    FailingTools tools(FailingTools::Step::Write);
+    TFailingTools tools(TFailingTools::Step::Write);
     EXPECT_FALSE(tools.SaveTextToFile(Pattern(3000), dir.File("seed.kwgu")));
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FailingTools.h"
 #include "TempDir.h"
 #include "uPlainFile.h"
 
@@ -205,66 +206,6 @@ TEST(PlainFile, AFolderTheUserMayNotWriteGetsNothing)
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
-namespace {
-
-// Fails one step of the write; optionally as on a file system without
-// unnamed files.
-class TFailingTools : public TKWTools {
-public:
-    enum class Step { None, Create, Write, Sync, Link, Close, Rename };
-    TFailingTools(Step step, bool named) : step_(step), named_(named) {}
-
-protected:
-    int OpenUnnamedTempFile(int folderFd) override
-    {
-        if (named_) return errno = EOPNOTSUPP, -1;
-        if (step_ == Step::Create) return errno = ENOSPC, -1;
-        return TKWTools::OpenUnnamedTempFile(folderFd);
-    }
-    int CreateTempFile(int folderFd, const std::string& name) override
-    {
-        if (step_ == Step::Create) return errno = EDQUOT, -1;
-        return TKWTools::CreateTempFile(folderFd, name);
-    }
-    long WriteBlock(int fd, const char* data, unsigned long size) override
-    {
-        // Half of the first block lands, then the disk is full.
-        if (step_ == Step::Write) {
-            if (!wrote_) return wrote_ = true, TKWTools::WriteBlock(fd, data, size / 2 + 1);
-            return errno = ENOSPC, -1;
-        }
-        return TKWTools::WriteBlock(fd, data, size);
-    }
-    int SyncFile(int fd) override
-    {
-        if (step_ == Step::Sync) return errno = EIO, -1;
-        return TKWTools::SyncFile(fd);
-    }
-    int LinkTempFile(int fd, int folderFd, const std::string& name) override
-    {
-        if (step_ == Step::Link) return errno = EMLINK, -1;
-        return TKWTools::LinkTempFile(fd, folderFd, name);
-    }
-    int CloseFile(int fd) override
-    {
-        const int r = TKWTools::CloseFile(fd);
-        if (step_ == Step::Close) return errno = EIO, -1;
-        return r;
-    }
-    int RenameFile(int folderFd, const std::string& from, const std::string& to) override
-    {
-        if (step_ == Step::Rename) return errno = EBUSY, -1;
-        return TKWTools::RenameFile(folderFd, from, to);
-    }
-
-private:
-    Step step_;
-    bool named_;
-    bool wrote_ = false;
-};
-
-}  // namespace
-
 TEST(PlainFile, AFailedStepLeavesNothingBehindAndSaysWhich)
 {
     using Step = TFailingTools::Step;
@@ -281,8 +222,8 @@ TEST(PlainFile, AFailedStepLeavesNothingBehindAndSaysWhich)
         {Step::Write, true, true, TFileStatus::CannotWrite, ENOSPC},
         {Step::Sync, false, true, TFileStatus::CannotWrite, EIO},
         {Step::Sync, true, false, TFileStatus::CannotWrite, EIO},
-        {Step::Link, false, false, TFileStatus::CannotReplace, EMLINK},
-        {Step::Link, false, true, TFileStatus::CannotReplace, EMLINK},
+        {Step::Link, false, false, TFileStatus::CannotReplace, ENOSPC},
+        {Step::Link, false, true, TFileStatus::CannotReplace, ENOSPC},
         {Step::Close, false, false, TFileStatus::CannotWrite, EIO},
         {Step::Close, true, false, TFileStatus::CannotWrite, EIO},
         {Step::Close, false, true, TFileStatus::CannotWrite, EIO},
