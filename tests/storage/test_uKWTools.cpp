@@ -7,6 +7,7 @@
 
 #include "FailingTools.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "uKWTools.h"
 
 namespace {
@@ -16,21 +17,6 @@ std::string Pattern(std::size_t size)
     std::string s(size, '\0');
     for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
     return s;
-}
-
-// Runs `check` as an unprivileged user when the test runs as root, since
-// root may write a read-only file; returns what `check` returned.
-bool AsUnprivilegedUser(const std::function<bool()>& check)
-{
-    if (::geteuid() != 0) return check();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace

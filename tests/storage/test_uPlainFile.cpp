@@ -13,26 +13,12 @@
 
 #include "FailingTools.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "uPlainFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `check` as an unprivileged user when the test runs as root, since
-// root may write into any folder; returns what `check` returned.
-bool AsUnprivilegedUser(const std::function<bool()>& check)
-{
-    if (::geteuid() != 0) return check();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        ::_exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 mode_t ModeOf(const std::string& path)
 {
