@@ -88,7 +88,8 @@ TLabourCodeFindings CheckLabourCode(const TLeaveYear& plan)
     found.CarriedOverCovered = found.ChosenByEndOfSeptember >= plan.DaysCarried;
 
     // Art. 163 § 1, 167^2.
-    found.DaysOnDemandLeft = std::clamp<std::int64_t>(plan.DaysDue + plan.DaysCarried - plan.DaysChosen, 0, 4);
+    found.DaysOnDemandLeft =
+        std::clamp<std::int64_t>(plan.DaysDue + plan.DaysCarried - plan.DaysChosen, 0, 4);
 
     // Art. 130 § 2.
     for (const year_month_day& d : TPolishHolidays::Of(plan.Year))
