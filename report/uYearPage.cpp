@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
 
 #include "UTCalendarPalette.h"
+#include "uLabourCode.h"
 
 using namespace std::chrono;
 
@@ -84,6 +86,19 @@ int DaysIn(int year, unsigned month)
 QColor CellColor(int weekdayIndex, const TDayState& cell)
 {
     return QColorOf(YearCalendarColor(ShadeOf(weekdayIndex, cell)));
+}
+
+// The team page's marks beside a name.
+const QString MarkNoRest = QStringLiteral("<14");
+const QString MarkCarriedOver = QStringLiteral("30.09");
+
+QString LabourCodeMarks(const TPlanYear& plan)
+{
+    const TLabourCodeFindings found = CheckLabourCode(plan.LeaveYear());
+    QStringList marks;
+    if (!found.RestOf14Days) marks << MarkNoRest;
+    if (!found.CarriedOverCovered) marks << MarkCarriedOver;
+    return marks.join(u' ');
 }
 
 void Swatch(QPainter& p, double x, double y, const QColor& color, const QString& label, double size)
@@ -237,11 +252,19 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     for (std::size_t r = 0; r < rows; ++r) {
         const TPlanYear& plan = team.Plans[firstRow + r];
         const double y = bodyTop + double(r) * RowH;
-        p.setPen(Black);
         p.setFont(Font(22));
-        const QRectF nameCell(Margin, y, NameW - 10, RowH);
+        const QFontMetricsF metrics(p.font());
+        // Beside the name, what the labour code asks that the plan misses.
+        const QString marks = LabourCodeMarks(plan);
+        const double marksW = marks.isEmpty() ? 0 : metrics.horizontalAdvance(marks) + 10;
+        const QRectF nameCell(Margin, y, NameW - 10 - marksW, RowH);
+        p.setPen(Black);
         p.drawText(nameCell, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(EmployeeName(plan), Qt::ElideRight, nameCell.width()));
+                   metrics.elidedText(EmployeeName(plan), Qt::ElideRight, nameCell.width()));
+        if (!marks.isEmpty()) {
+            p.setPen(ConflictColor);
+            p.drawText(QRectF(Margin, y, NameW - 10, RowH), Qt::AlignRight | Qt::AlignVCenter, marks);
+        }
         p.setPen(QPen(GridColor, 2));
         for (const TColumn& c : columns) {
             p.setBrush(CellColor(c.Weekday, plan.DayState(c.Month, c.Day)));
@@ -282,8 +305,12 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
 
     p.setPen(Black);
     p.setFont(Font(20));
-    p.drawText(QRectF(Margin, TeamH - Margin - FooterH + 20, TeamW - 2 * Margin, FooterH), Qt::AlignRight,
-               QStringLiteral("Pracowników: %1").arg(team.Plans.size()));
+    const QRectF footer(Margin, TeamH - Margin - FooterH + 20, TeamW - 2 * Margin, FooterH);
+    p.drawText(footer, Qt::AlignRight, QStringLiteral("Pracowników: %1").arg(team.Plans.size()));
+    p.drawText(footer, Qt::AlignLeft,
+               QStringLiteral("%1 brak 14 kolejnych dni odpoczynku (art. 162 KP)    "
+                              "%2 urlop zaległy niewybrany do 30 września (art. 168 KP)")
+                   .arg(MarkNoRest, MarkCarriedOver));
     p.restore();
 }
 

@@ -38,12 +38,16 @@ TLabourCodeFindings CheckLabourCode(const TLeaveYear& plan)
     };
     const auto dayAt = [&](std::size_t i) { return first + days{static_cast<days::rep>(i)}; };
 
+    // A public holiday on a weekend says nothing of the week: a plan that
+    // lists the holidays alone still works five days a week.
+    const std::vector<year_month_day> holidays = TPolishHolidays::Of(plan.Year);
     bool weekendListed = false;
     for (const year_month_day& d : plan.FreeDays) {
         const std::ptrdiff_t i = indexOf(d);
         if (i < 0) continue;
         marks[std::size_t(i)] |= Free;
-        if (IsWeekend(sys_days{d})) weekendListed = true;
+        if (IsWeekend(sys_days{d}) && std::find(holidays.begin(), holidays.end(), d) == holidays.end())
+            weekendListed = true;
     }
     // The plan's free days never show a choice.
     for (const year_month_day& d : plan.ChosenDays) {
