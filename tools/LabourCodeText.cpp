@@ -72,7 +72,11 @@ std::vector<TLabourCodeText::TLine> TLabourCodeText::Lines(const TLabourCodeFind
     lines.push_back({_("Art. 130 § 2"),
                      f.SaturdayHolidays.empty()
                          ? std::string(_("no public holiday falls on a Saturday"))
-                         : Format(_("public holidays on a Saturday: {1}; the employer sets another day off for each"),
+                         : Format(::ngettext("public holiday on a Saturday: {1}; the employer sets another day "
+                                             "off for it",
+                                             "public holidays on a Saturday: {1}; the employer sets another day "
+                                             "off for each",
+                                             f.SaturdayHolidays.size()),
                                   {DateList(f.SaturdayHolidays)})});
     std::string bridges;
     for (const TBridgeDay& b : f.BridgeDays) {

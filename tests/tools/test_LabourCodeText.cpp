@@ -66,6 +66,28 @@ TEST(LabourCodeText, ShowNamesEachArticleAfterThePlan)
     EXPECT_EQ(r.Out.substr(r.Out.size() - tail.size()), tail) << r.Out;
 }
 
+TEST(LabourCodeText, ShowNamesTheSaturdayHolidaysOfThePlansYear)
+{
+    const struct {
+        std::int32_t year;
+        std::string line;
+    } cases[] = {
+        {2027, "public holidays on a Saturday: 2027-05-01, 2027-12-25; the employer sets another day off for each"},
+        {2029, "public holiday on a Saturday: 2029-01-06; the employer sets another day off for it"},
+        {2030, "no public holiday falls on a Saturday"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        TTestPlan fixture;
+        fixture.IdYear = c.year;
+        fixture.WriteTo(dir.File("plan.kwgu"));
+        const TToolRun r = RunTool({"show", dir.File("plan.kwgu")});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(r.Out.find("\nArt. 130 § 2:         " + c.line + "\n"), std::string::npos) << r.Out;
+    }
+}
+
 // A plan the editing window could not lay out gets no findings: show leaves
 // them out, JSON says null, check notes nothing.
 TEST(LabourCodeText, APlanThatCannotBeLaidOutGetsNoFindings)
