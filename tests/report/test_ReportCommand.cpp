@@ -88,10 +88,27 @@ TEST_F(Report, CsvHasOneRowPerEmployee)
     const TResult r = RunTool(ReportArgs("team.csv"));
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(ReadFile(dir.File("team.csv")),
-              "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu\r\n"
-              "0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12\r\n"
-              "0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07\r\n"
-              "0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12\r\n");
+              "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu;"
+              "Odpoczynek 14 dni;Zaległy do 30.09\r\n"
+              "0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak\r\n"
+              "0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak\r\n"
+              "0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak\r\n");
+}
+
+// Two working weeks before the year's end, with Christmas and the weekends
+// around them, are a rest of 14 days, but too late for the days carried over.
+TEST_F(Report, CsvMarksARestTakenAfterTheEndOfSeptember)
+{
+    ASSERT_EQ(RunTool({"new", Plan("0045"), "--year", "2027", "--employee-id", "0045", "--days-due", "26",
+                       "--days-carried", "5", "--chosen", "12-20..12-31", "--free-weekends", "--polish-holidays",
+                       "--password-stdin"},
+                      "tajne\n")
+                  .Status,
+              0);
+    const TResult r = RunTool({"report", Plan("0045"), "--out", dir.File("late.csv")});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string csv = ReadFile(dir.File("late.csv"));
+    EXPECT_NE(csv.find("\r\n0045;;;26;5;9;22;nie;20.12–31.12;tak;nie\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(Report, NamesAndSkipsPlansOfAnotherYearOrUnreadable)

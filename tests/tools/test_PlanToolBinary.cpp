@@ -150,7 +150,19 @@ TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
                          "  \"freeDays\": [\"2027-01-01\", \"2027-12-24\", \"2027-12-25\", \"2027-12-26\"],\n"
                          "  \"chosenDays\": [\"2027-07-05\", \"2027-07-06\"],\n"
                          "  \"unchangeableDays\": [\"2027-07-05\"],\n"
-                         "  \"comment\": \"Zaplanuj urlop do 31 stycznia. \\\"<ok>\\\"\"\n"
+                         "  \"comment\": \"Zaplanuj urlop do 31 stycznia. \\\"<ok>\\\"\",\n"
+                         "  \"labourCode\": {\n"
+                         "    \"weekendsAssumedFree\": false,\n"
+                         "    \"longestRestDays\": 2,\n"
+                         "    \"longestRestFrom\": \"2027-07-05\",\n"
+                         "    \"longestRestTo\": \"2027-07-06\",\n"
+                         "    \"restOf14Days\": false,\n"
+                         "    \"chosenByEndOfSeptember\": 2,\n"
+                         "    \"carriedOverCovered\": false,\n"
+                         "    \"daysOnDemandLeft\": 4,\n"
+                         "    \"saturdayHolidays\": [\"2027-05-01\", \"2027-12-25\"],\n"
+                         "    \"bridgeDays\": []\n"
+                         "  }\n"
                          "}\n");
     ExpectNoPassword(shown, "show --json");
     const TResult text = RunTool({"show", file});

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "LabourCodeText.h"
 #include "PlanChecker.h"
 #include "PlanFile.h"
 #include "ToolError.h"
@@ -23,7 +24,12 @@ std::string TCheckCommand::Description() const
              "codes, days of another year, days that do not exist (31 April), chosen days\n"
              "that are free days, repeated entries, more chosen days than are due while the\n"
              "limit check is on, a year outside 1..9999, and numbers that the program would\n"
-             "read as 0. Exits with status 1 when it found anything.\n");
+             "read as 0. Exits with status 1 when it found anything.\n"
+             "\n"
+             "Then, as notes that leave the exit status alone, what the Polish labour code\n"
+             "asks and the plan does not yet give: no part of the leave 14 days in a row\n"
+             "(Art. 162), fewer days chosen by 30 September than were carried over\n"
+             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n");
 }
 
 std::vector<TOptionSpec> TCheckCommand::Options() const
@@ -39,5 +45,9 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';
+    // Hints for the employee, not faults of the file: the status ignores them.
+    if (const auto findings = TLabourCodeText::Of(plan))
+        for (const std::string& note : TLabourCodeText::Notes(*findings, plan.EmployeeData.LastYearDays))
+            io.Out << path << ": " << Format(_("note: {1}"), {note}) << '\n';
     return problems.empty() ? 0 : TToolError::FailureStatus;
 }

@@ -295,5 +295,6 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                 "made {1} plans in {2}; their passwords are in {3}", rows.size()),
                      {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})
            << '\n';
+    TNewCommand::SaturdayHolidaysNote(args, year, io);
     return 0;
 }

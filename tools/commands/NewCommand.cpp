@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CodePage1250.h"
+#include "LabourCodeText.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
@@ -58,6 +59,13 @@ std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int y
         }
     }
     return {free.begin(), free.end()};
+}
+
+void TNewCommand::SaturdayHolidaysNote(const TParsedArgs& args, int year, TToolIO& io)
+{
+    if (!args.Has("polish-holidays")) return;
+    const std::string note = TLabourCodeText::SaturdayHolidaysNote(year);
+    if (!note.empty()) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
 }
 
 std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& lists, int year,
@@ -130,7 +138,9 @@ std::string TNewCommand::Notes() const
              "year) and ranges (2027-12-24..2027-12-31). A range of chosen or unchangeable\n"
              "days leaves out the free days in it. Texts are UTF-8 and must fit code page\n"
              "1250. The plan's counter starts at 0. A plan that \"wakanto-plan check\" would\n"
-             "fault is not made.\n");
+             "fault is not made. With --polish-holidays, the holidays of the year that fall\n"
+             "on a Saturday are named on standard error: each gives another day off, set by\n"
+             "the employer (Art. 130 § 2), to be given with --free.\n");
 }
 
 std::vector<TOptionSpec> TNewCommand::Options() const
@@ -187,5 +197,6 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     e.Pwd = Password(args, io);
     TPlanMaker::FromValues(plan).Write(path, force);
+    SaturdayHolidaysNote(args, year, io);
     return 0;
 }

@@ -19,6 +19,11 @@ public:
     static std::vector<std::chrono::year_month_day> DaysOf(const std::vector<std::string>& lists, int year,
                                                            const std::vector<std::chrono::year_month_day>& free);
 
+    // With --polish-holidays, a note on standard error naming the year's
+    // holidays on a Saturday: each gives another day off, which the plan
+    // cannot know until the employer sets it.
+    static void SaturdayHolidaysNote(const TParsedArgs& args, int year, TToolIO& io);
+
     std::string Name() const override { return "new"; }
     std::string Summary() const override;
 

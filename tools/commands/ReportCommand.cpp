@@ -8,6 +8,7 @@
 #include "PlanFile.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uLabourCode.h"
 #include "uCalendarFile.h"
 
 namespace {
@@ -47,13 +48,18 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans)
 {
     constexpr char Separator = ';';
     std::string csv = "\xEF\xBB\xBF" + TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Należny", "Zaległy", "Wybrane",
-                                                   "Pozostało", "Ponad limit", "Okresy urlopu"},
+                                                   "Pozostało", "Ponad limit", "Okresy urlopu", "Odpoczynek 14 dni",
+                                                   "Zaległy do 30.09"},
                                                   Separator);
-    for (const TPlanYear& plan : plans)
+    const auto yesNo = [](bool b) { return b ? "tak" : "nie"; };
+    for (const TPlanYear& plan : plans) {
+        const TLabourCodeFindings findings = CheckLabourCode(plan.LeaveYear());
         csv += TCsv::Row({plan.IdEmployee, plan.Name, plan.Surname, std::to_string(plan.DaysDue),
                           std::to_string(plan.DaysCarried), std::to_string(plan.DaysChosen),
-                          std::to_string(plan.Left()), plan.Left() < 0 ? "tak" : "nie", plan.PeriodsText()},
+                          std::to_string(plan.Left()), yesNo(plan.Left() < 0), plan.PeriodsText(),
+                          yesNo(findings.RestOf14Days), yesNo(findings.CarriedOverCovered)},
                          Separator);
+    }
     return csv;
 }
 
@@ -71,7 +77,9 @@ std::string TReportCommand::Description() const
 {
     return _("Gathers the plans of one year into one file; its extension gives the format:\n"
              "  .csv   one row per employee: id, name, surname, days due, carried over,\n"
-             "         chosen, left, over the limit (tak/nie) and the chosen periods;\n"
+             "         chosen, left, over the limit (tak/nie), the chosen periods, a rest\n"
+             "         of 14 days in a row (Art. 162) and the days carried over chosen by\n"
+             "         30 September (Art. 168), both tak/nie;\n"
              "         semicolons and a byte order mark, as Polish spreadsheets read it\n"
              "  .ics   iCalendar: one all-day event per continuous period per employee;\n"
              "         importing a newer file updates the events instead of doubling them\n"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "CodePage1250.h"
+#include "LabourCodeText.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "Translate.h"
@@ -94,6 +95,8 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
     line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
     line(_("Comment"), text(p.Comment));
+    if (const auto findings = TLabourCodeText::Of(plan))
+        for (const auto& [label, value] : TLabourCodeText::Lines(*findings, e.LastYearDays)) line(label, value);
 }
 
 std::string JsonString(const std::string& utf8)
@@ -127,6 +130,33 @@ std::string JsonList(const TStringList& list, const std::string& what)
     return out + "]";
 }
 
+std::string JsonLabourCode(const std::optional<TLabourCodeFindings>& findings)
+{
+    if (!findings) return "null";
+    const TLabourCodeFindings& f = *findings;
+    const auto date = [](const std::chrono::year_month_day& d) { return JsonString(TLabourCodeText::Date(d)); };
+    const auto boolean = [](bool b) { return b ? "true" : "false"; };
+    std::ostringstream out;
+    out << "{\n"
+        << "    \"weekendsAssumedFree\": " << boolean(f.WeekendsAssumedFree) << ",\n"
+        << "    \"longestRestDays\": " << f.LongestRestDays << ",\n"
+        << "    \"longestRestFrom\": " << (f.LongestRestDays > 0 ? date(f.LongestRestFrom) : "null") << ",\n"
+        << "    \"longestRestTo\": " << (f.LongestRestDays > 0 ? date(f.LongestRestTo) : "null") << ",\n"
+        << "    \"restOf14Days\": " << boolean(f.RestOf14Days) << ",\n"
+        << "    \"chosenByEndOfSeptember\": " << f.ChosenByEndOfSeptember << ",\n"
+        << "    \"carriedOverCovered\": " << boolean(f.CarriedOverCovered) << ",\n"
+        << "    \"daysOnDemandLeft\": " << f.DaysOnDemandLeft << ",\n"
+        << "    \"saturdayHolidays\": [";
+    for (std::size_t i = 0; i < f.SaturdayHolidays.size(); ++i)
+        out << (i > 0 ? ", " : "") << date(f.SaturdayHolidays[i]);
+    out << "],\n    \"bridgeDays\": [";
+    for (std::size_t i = 0; i < f.BridgeDays.size(); ++i)
+        out << (i > 0 ? ", " : "") << "{\"date\": " << date(f.BridgeDays[i].Date)
+            << ", \"gainDays\": " << f.BridgeDays[i].GainDays << "}";
+    out << "]\n  }";
+    return out.str();
+}
+
 // Built whole before anything is written: a text that does not convert
 // stops the command with no half object on standard output.
 std::string Json(const TWorkingWithSingleXML& plan)
@@ -153,7 +183,8 @@ std::string Json(const TWorkingWithSingleXML& plan)
         << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
         << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
         << "  \"unchangeableDays\": " << JsonList(e.UnchangeableDays, _("an unchangeable day")) << ",\n"
-        << "  \"comment\": " << text(p.Comment, _("the comment")) << "\n"
+        << "  \"comment\": " << text(p.Comment, _("the comment")) << ",\n"
+        << "  \"labourCode\": " << JsonLabourCode(TLabourCodeText::Of(plan)) << "\n"
         << "}\n";
     return out.str();
 }
@@ -175,6 +206,14 @@ std::string TShowCommand::Description() const
     return _("Shows the plan: year, employee, days due, carried over, available, chosen and\n"
              "left, the free, chosen and unchangeable days as dates, the limit check, the\n"
              "counter and the comment. The password is never shown.\n"
+             "\n"
+             "Then what the Polish labour code asks of the plan, each line naming its\n"
+             "article: the longest rest and whether it reaches 14 days in a row (Art. 162),\n"
+             "the days chosen by 30 September against those carried over (Art. 168), the\n"
+             "days left for leave on demand (Art. 167²), the public holidays on a Saturday\n"
+             "(Art. 130 § 2) and the bridge days. Where the free days hold no weekend,\n"
+             "Saturdays and Sundays are taken as free. A plan that the program could not\n"
+             "lay out gets none of these (in JSON, \"labourCode\" is null).\n"
              "\n");
 }
 
