@@ -257,6 +257,27 @@ TEST_F(Report, PdfPagesShowTheTeamAndTheConflictOnItsDay)
     EXPECT_FALSE(reddish(two)) << "a day with two away is no conflict";
 }
 
+// Beside a name, what the labour code asks that the plan misses: Anna's
+// fortnight with its weekends is a 16-day rest and her 4 carried-over days
+// are chosen in July; Łukasz and Zofia rest at most 3 days in a row.
+TEST_F(Report, TeamPagesMarkAPlanWithoutA14DayRest)
+{
+    ASSERT_EQ(RunTool(ReportArgs("team.pdf")).Status, 0);
+    const auto text = Output("pdftotext -layout -f 3 -l 3 " + dir.File("team.pdf") + " -");
+    if (!text) GTEST_SKIP() << "pdftotext (poppler-utils) is not available";
+    const auto lineWith = [&](const std::string& what) {
+        const std::size_t at = text->find(what);
+        if (at == std::string::npos) return std::string();
+        const std::size_t start = text->rfind('\n', at) + 1;
+        return text->substr(start, text->find('\n', at) - start);
+    };
+    EXPECT_EQ(lineWith("(0042)").find("<14"), std::string::npos) << *text;
+    EXPECT_NE(lineWith("(0043)").find("<14"), std::string::npos) << *text;
+    EXPECT_NE(lineWith("(0044)").find("<14"), std::string::npos) << *text;
+    EXPECT_EQ(lineWith("(0042)").find("30.09"), std::string::npos) << *text;
+    EXPECT_NE(text->find("brak 14 kolejnych dni odpoczynku (art. 162 KP)"), std::string::npos) << *text;
+}
+
 TEST_F(Report, SvgAndPngHoldAllPagesInOnePicture)
 {
     ASSERT_EQ(RunTool(ReportArgs("team.svg", {"--max-away", "2"})).Status, 0);
