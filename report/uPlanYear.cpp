@@ -157,6 +157,22 @@ std::string TPlanYear::PeriodsText() const
     return text;
 }
 
+TLeaveYear TPlanYear::LeaveYear() const
+{
+    TLeaveYear leave;
+    leave.Year = Year;
+    leave.DaysDue = DaysDue;
+    leave.DaysCarried = DaysCarried;
+    leave.DaysChosen = DaysChosen;
+    for (unsigned m = 1; m <= 12; ++m)
+        for (unsigned d = 1; d <= 31; ++d) {
+            const year_month_day date{year{Year}, month{m}, day{d}};
+            if (IsFree(m, d)) leave.FreeDays.push_back(date);
+            else if (IsChosen(m, d)) leave.ChosenDays.push_back(date);
+        }
+    return leave;
+}
+
 std::array<std::array<int, 31>, 12> AwayCounts(const std::vector<TPlanYear>& plans)
 {
     std::array<std::array<int, 31>, 12> counts{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "UTDayGridModel.h"
+#include "uLabourCode.h"
 
 class TWorkingWithSingleXML;
 
@@ -85,6 +86,10 @@ struct TPlanYear {
 
     // "05.07–16.07, 22.12", or "" without chosen days.
     std::string PeriodsText() const;
+
+    // The year as the labour-code checks take it: the days shown free, the
+    // days shown chosen and the figures.
+    TLeaveYear LeaveYear() const;
 };
 
 // A plan's year, or why the calendar cannot lay it out.

@@ -220,3 +220,21 @@ TEST(PlanYear, CarriesTheSameThreeBitsAsTheCalendarsDayStates)
         EXPECT_EQ(back.Marks, year.Marks);
     }
 }
+
+TEST(PlanYear, GivesTheLabourCodeChecksTheDaysAsShown)
+{
+    TPlanYear plan = Year2027({{1, 1, F}, {5, 3, F | C}, {7, 5, C | U}, {7, 6, C}, {4, 31, C}, {2, 30, F}});
+    plan.DaysDue = 26;
+    plan.DaysCarried = 3;
+    plan.DaysChosen = 5;
+    const TLeaveYear leave = plan.LeaveYear();
+    using std::chrono::year_month_day, std::chrono::year, std::chrono::month, std::chrono::day;
+    const auto on = [](unsigned m, unsigned d) { return year_month_day{year{2027}, month{m}, day{d}}; };
+    EXPECT_EQ(leave.Year, 2027);
+    // A chosen free day is free only; days past a month's end are neither.
+    EXPECT_EQ(leave.FreeDays, (std::vector<year_month_day>{on(1, 1), on(5, 3)}));
+    EXPECT_EQ(leave.ChosenDays, (std::vector<year_month_day>{on(7, 5), on(7, 6)}));
+    EXPECT_EQ(leave.DaysDue, 26);
+    EXPECT_EQ(leave.DaysCarried, 3);
+    EXPECT_EQ(leave.DaysChosen, 5);
+}

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PlanDates.h"
-#include "PolishHolidays.h"
+#include "uPolishHolidays.h"
 
 using namespace std::chrono;
 

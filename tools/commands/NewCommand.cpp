@@ -10,9 +10,9 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
-#include "PolishHolidays.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uPolishHolidays.h"
 
 using namespace std::chrono;
 

@@ -1,4 +1,4 @@
-#include "PolishHolidays.h"
+#include "uPolishHolidays.h"
 
 #include <algorithm>
 
