@@ -51,6 +51,8 @@ public:
     QToolButton* SBAnuluj = nullptr;
     TStaticText* StaticText1 = nullptr;
     TStaticText* StaticText2 = nullptr;
+    // Added under the calendar: the labour-code hints for the year as shown.
+    QLabel* labelLabourCode = nullptr;
 
     // The main window's plan; set before each show, never owned.
     TWorkingWithSingleXML* PlanDocument = nullptr;
@@ -99,6 +101,8 @@ private:
     TPlanYear ShownYear() const;
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
+    void ShowLabourCodeHints();
+    bool HintsPending = false;
     void FitToScreen();
     bool Placed = false;
     void FailLayout(const QString& message);
