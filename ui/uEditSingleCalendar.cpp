@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -45,6 +48,7 @@ constexpr TColor LegendSelectedColor = TCalendarPalette::Selected;
 
 // The calendar's full height, and the room the designed 674-pixel window
 // leaves under it: 674 - 38 - 33 - 36 - (532 + 2 * 5).
+constexpr int CalendarWidth = 1180;
 constexpr int CalendarHeight = 532;
 constexpr int LabourCodeLineHeight = 25;
 
@@ -150,7 +154,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     auto* scrolled = MakePanel(nullptr, QStringLiteral("ScrollBox1Client"), CalendarColor);
-    scrolled->setFixedSize(1180, CalendarHeight);  // panelCalendar's right and bottom edges
+    scrolled->setFixedSize(CalendarWidth, CalendarHeight);  // panelCalendar's right and bottom edges
     panelCalendar = MakePanel(scrolled, QStringLiteral("panelCalendar"), CalendarColor);
     panelCalendar->setGeometry(-5, 3, 1185, 529);
     ScrollBox1->setWidget(scrolled);
@@ -203,7 +207,6 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     // Its wrapped height never takes room from the calendar.
     labelLabourCode->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     labelLabourCode->setMinimumHeight(LabourCodeLineHeight);
-    Panel3->setMaximumHeight(CalendarHeight + 2 * 5);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -475,6 +478,18 @@ void TfEditSingleCalendar::FitToScreen()
     // Centred on the screen, as designed.
     move(available.center() - QRect(QPoint(), size() + frame).center());
     Placed = true;
+}
+
+void TfEditSingleCalendar::resizeEvent(QResizeEvent* event)
+{
+    // The calendar keeps the height of the whole year, with room for the
+    // scroll bar it needs in a window narrower than the year; the hints under
+    // it take the rest.
+    int height = CalendarHeight + 2 * 5;
+    if (event->size().width() < CalendarWidth + 2 * 5)
+        height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
+    Panel3->setMaximumHeight(height);
+    QDialog::resizeEvent(event);
 }
 
 bool TfEditSingleCalendar::focusNextPrevChild(bool next)

@@ -92,6 +92,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Tab: the calendar (one stop, at its current day), then the three buttons.
     bool focusNextPrevChild(bool next) override;
 

@@ -554,6 +554,14 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(Editor->labelLabourCode->height(), 25 + 46);
         QCOMPARE(Editor->Panel4->geometry(), QRect(0, 684, 1190, 36));
+
+        // Narrower than the year, the calendar keeps room for its sideways
+        // scroll bar before the hints take the rest.
+        Editor->resize(1008, 700);
+        QTRY_VERIFY(Editor->ScrollBox1->horizontalScrollBar()->isVisible());
+        QCOMPARE(Editor->ScrollBox1->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!Editor->ScrollBox1->verticalScrollBar()->isVisible());
+        QVERIFY(Editor->labelLabourCode->height() >= 25);
     }
 
     void alternativeKeysClickTheButtons()
