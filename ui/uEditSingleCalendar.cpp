@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +28,7 @@
 #include "uFormKit.h"
 #include "uCalendarFile.h"
 #include "uInfoForm.h"
+#include "uLabourCodeHints.h"
 #include "uPlainFile.h"
 #include "uYearPage.h"
 
@@ -41,6 +45,12 @@ constexpr TColor CalendarColor = 15782080;
 constexpr TColor MarkingColor = TCalendarPalette::Unchangeable;  // an unchangeable day that is not chosen
 constexpr TColor LegendUnchangeableColor = TCalendarPalette::UnchangeableSelected;
 constexpr TColor LegendSelectedColor = TCalendarPalette::Selected;
+
+// The calendar's full height, and the room the designed 674-pixel window
+// leaves under it: 674 - 38 - 33 - 36 - (532 + 2 * 5).
+constexpr int CalendarWidth = 1180;
+constexpr int CalendarHeight = 532;
+constexpr int LabourCodeLineHeight = 25;
 
 const QString MarkingOnCaption = QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu");
 const QString MarkingOffCaption = QStringLiteral("&Wyłącz tryb oznaczania niezmienialnych dni urlopu");
@@ -144,7 +154,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     auto* scrolled = MakePanel(nullptr, QStringLiteral("ScrollBox1Client"), CalendarColor);
-    scrolled->setFixedSize(1180, 532);  // panelCalendar's right and bottom edges
+    scrolled->setFixedSize(CalendarWidth, CalendarHeight);  // panelCalendar's right and bottom edges
     panelCalendar = MakePanel(scrolled, QStringLiteral("panelCalendar"), CalendarColor);
     panelCalendar->setGeometry(-5, 3, 1185, 529);
     ScrollBox1->setWidget(scrolled);
@@ -184,12 +194,27 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     connect(SBAnuluj, &QToolButton::clicked, this, &TfEditSingleCalendar::SBAnulujClick);
     connect(SBNiezmienialne, &QToolButton::clicked, this, &TfEditSingleCalendar::SBNiezmienialneClick);
 
+    // The hints take the line the designed window leaves under the whole
+    // year (two lines of small print), and any height the window has beyond
+    // the calendar's own; they never push the calendar into scrolling on a
+    // screen that shows the whole year.
+    labelLabourCode = MakeLabel(this, QStringLiteral("labelLabourCode"), QString(), ArialFont(10));
+    labelLabourCode->setTextFormat(Qt::PlainText);
+    labelLabourCode->setWordWrap(true);
+    labelLabourCode->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelLabourCode->setContentsMargins(8, 0, 8, 0);
+    labelLabourCode->setAccessibleName(QStringLiteral("Wskazówki z Kodeksu pracy"));
+    // Its wrapped height never takes room from the calendar.
+    labelLabourCode->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    labelLabourCode->setMinimumHeight(LabourCodeLineHeight);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Panel7);
     layout->addWidget(Panel1);
     layout->addWidget(Panel3, 1);
+    layout->addWidget(labelLabourCode);
     layout->addWidget(Panel4);
 
     CreatePlanMenu();
@@ -316,6 +341,7 @@ void TfEditSingleCalendar::FormShow()
     TPlanYearRead read = TPlanYear::FromPlan(plan);
     if (!read.Year) {
         labelLeft->clear();  // no count can be given for a plan that cannot be laid out
+        ShowLabourCodeHints();
         FailLayout(LayoutProblemText(read.Problem));
         return;
     }
@@ -328,6 +354,7 @@ void TfEditSingleCalendar::FormShow()
     YearCalendar->ShowYear(false);
     // The keyboard starts in the calendar, where Space ticks the day it shows.
     if (QCheckBox* box = YearCalendar->EntryBox()) box->setFocus(Qt::OtherFocusReason);
+    ShowLabourCodeHints();
 }
 
 void TfEditSingleCalendar::FailLayout(const QString& message)
@@ -360,6 +387,28 @@ void TfEditSingleCalendar::CalendarDaysChanged(int Change)
 {
     DaysLeft = Wrapped(std::int64_t(DaysLeft) - Change);
     ShowDaysLeft();
+    // A single tick is told before the calendar takes it: the hints read the
+    // calendar once it has, and once for a whole range.
+    if (!HintsPending) {
+        HintsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            HintsPending = false;
+            ShowLabourCodeHints();
+        });
+    }
+}
+
+void TfEditSingleCalendar::ShowLabourCodeHints()
+{
+    QStringList hints;
+    if (!LayoutFailed) {
+        const TLeaveYear year = ShownYear().LeaveYear();
+        hints = LabourCodeHints(year, CheckLabourCode(year));
+    }
+    labelLabourCode->setText(hints.join(QStringLiteral("   ")));
+    // One sentence a line for the screen reader and the tooltip.
+    labelLabourCode->setAccessibleDescription(hints.join(u'\n'));
+    labelLabourCode->setToolTip(hints.join(u'\n'));
 }
 
 void TfEditSingleCalendar::SBZapiszClick()
@@ -429,6 +478,18 @@ void TfEditSingleCalendar::FitToScreen()
     // Centred on the screen, as designed.
     move(available.center() - QRect(QPoint(), size() + frame).center());
     Placed = true;
+}
+
+void TfEditSingleCalendar::resizeEvent(QResizeEvent* event)
+{
+    // The calendar keeps the height of the whole year, with room for the
+    // scroll bar it needs in a window narrower than the year; the hints under
+    // it take the rest.
+    int height = CalendarHeight + 2 * 5;
+    if (event->size().width() < CalendarWidth + 2 * 5)
+        height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
+    Panel3->setMaximumHeight(height);
+    QDialog::resizeEvent(event);
 }
 
 bool TfEditSingleCalendar::focusNextPrevChild(bool next)

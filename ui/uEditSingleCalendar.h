@@ -51,6 +51,8 @@ public:
     QToolButton* SBAnuluj = nullptr;
     TStaticText* StaticText1 = nullptr;
     TStaticText* StaticText2 = nullptr;
+    // Added under the calendar: the labour-code hints for the year as shown.
+    QLabel* labelLabourCode = nullptr;
 
     // The main window's plan; set before each show, never owned.
     TWorkingWithSingleXML* PlanDocument = nullptr;
@@ -90,6 +92,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Tab: the calendar (one stop, at its current day), then the three buttons.
     bool focusNextPrevChild(bool next) override;
 
@@ -99,6 +102,8 @@ private:
     TPlanYear ShownYear() const;
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
+    void ShowLabourCodeHints();
+    bool HintsPending = false;
     void FitToScreen();
     bool Placed = false;
     void FailLayout(const QString& message);

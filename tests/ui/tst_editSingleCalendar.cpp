@@ -2,7 +2,10 @@
 // limit, the marking mode and the day lists written back.
 
 #include <QAccessible>
+#include <QDate>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <climits>
 #include <QScreen>
@@ -19,6 +22,24 @@ using TCodes = std::vector<std::string>;
 
 const QString LimitMessage =
     QStringLiteral("Informacja|Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik.");
+
+// A plan of 2027 whose free days are its weekends and New Year's Day, or,
+// without `weekends`, its public holidays on working days alone.
+std::unique_ptr<TWorkingWithSingleXML> Plan2027(bool weekends, std::int32_t due, std::int32_t carried)
+{
+    auto plan = std::make_unique<TWorkingWithSingleXML>();
+    plan->PlanData.IdYear = 2027;
+    if (weekends) {
+        plan->PlanData.FreeDays = {"20270101"};
+        for (QDate day(2027, 1, 1); day.year() == 2027; day = day.addDays(1))
+            if (day.dayOfWeek() >= 6) plan->PlanData.FreeDays.push_back(day.toString(u"yyyyMMdd").toStdString());
+    } else
+        plan->PlanData.FreeDays = {"20270101", "20270106", "20270329", "20270503", "20270527", "20271101",
+                                   "20271111", "20271224"};
+    plan->EmployeeData.ThisYearDays = due;
+    plan->EmployeeData.LastYearDays = carried;
+    return plan;
+}
 
 QColor ColorOf(const QWidget* widget, QPalette::ColorRole role)
 {
@@ -60,6 +81,13 @@ class EditSingleCalendarTest : public QObject {
                 if (selector.Cells[column][row].Day == day)
                     return qobject_cast<QWidget*>(FindComponent(selector.HostPanel, selector.DayControlName(u'l', column, row)));
         return nullptr;
+    }
+
+    // The hints once the ticks so far have reached them.
+    QString Hints() const
+    {
+        QCoreApplication::processEvents();
+        return Editor->labelLabourCode->text();
     }
 
     QString Left() const { return Editor->labelLeft->text(); }
@@ -422,6 +450,118 @@ private slots:
         Editor->SBNiezmienialne->click();
         QCOMPARE(QAccessible::queryAccessibleInterface(Editor->SBNiezmienialne)->text(QAccessible::Name),
                  QStringLiteral("Wyłącz tryb oznaczania niezmienialnych dni urlopu"));
+    }
+
+    void labourCodeHintsFollowTheTicks()
+    {
+        Plan = Plan2027(true, 26, 0);
+        Editor->PlanDocument = Plan.get();
+        Editor->show();
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: nie wybrano jeszcze dni urlopu.")), qPrintable(Hints()));
+        QVERIFY(Hints().contains(QStringLiteral("Art. 167² KP: pozostawiono 4 z 4 dni urlopu na żądanie.")));
+        QVERIFY(Hints().contains(QStringLiteral(
+            "Art. 130 § 2 KP: święto w sobotę: 01.05, 25.12 — pracodawca wyznacza za nie inny dzień wolny.")));
+        QVERIFY(!Hints().contains(QStringLiteral("Soboty i niedziele przyjęto")));
+        QVERIFY(!Hints().contains(QStringLiteral("Art. 168")));  // nothing carried over
+
+        // Monday 5 to Friday 16 July, with the weekends around them.
+        DayBox(7, 5)->click();
+        QTest::mouseClick(DayBox(7, 16), Qt::LeftButton, Qt::ShiftModifier);
+        QVERIFY2(Hints().contains(QStringLiteral(
+                     "Art. 162 KP: najdłuższy odpoczynek to 16 dni (03.07–18.07) — spełnia wymóg 14 dni.")),
+                 qPrintable(Hints()));
+        DayBox(7, 16)->click();
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: najdłuższy odpoczynek to 13 dni (03.07–15.07); "
+                                                 "wymagane co najmniej 14 kolejnych dni.")),
+                 qPrintable(Hints()));
+        DayBox(7, 16)->click();
+        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek to 16 dni (03.07–18.07)")));
+
+        // Every day due planned but three: the days on demand run short.
+        for (int day = 1; day <= 30 && Editor->DaysLeft > 3; ++day)
+            if (QCheckBox* box = DayBox(9, day); box && !box->isChecked()) box->click();
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 167² KP: pozostawiono 3 z 4 dni urlopu na żądanie.")),
+                 qPrintable(Hints()));
+        TickSeptember(3);
+        QVERIFY(Hints().contains(QStringLiteral("Art. 167² KP: pozostawiono 0 z 4 dni urlopu na żądanie.")));
+
+        // A screen reader finds the hints under their own name, a sentence a line.
+        QAccessibleInterface* hints = QAccessible::queryAccessibleInterface(Editor->labelLabourCode);
+        QCOMPARE(hints->text(QAccessible::Name), QStringLiteral("Wskazówki z Kodeksu pracy"));
+        // Wednesday 1 to Wednesday 22 September is now the longest rest.
+        QCOMPARE(hints->text(QAccessible::Description).split(u'\n'),
+                 QStringList({QStringLiteral("Art. 162 KP: najdłuższy odpoczynek to 22 dni (01.09–22.09) — spełnia wymóg 14 dni."),
+                              QStringLiteral("Art. 167² KP: pozostawiono 0 z 4 dni urlopu na żądanie."),
+                              QStringLiteral("Art. 130 § 2 KP: święto w sobotę: 01.05, 25.12 — pracodawca wyznacza za "
+                                             "nie inny dzień wolny.")}));
+        QCOMPARE(Editor->labelLabourCode->textFormat(), Qt::PlainText);
+
+        // The hints inform; what is saved is the calendar alone.
+        Editor->SBZapisz->click();
+        QVERIFY(!Editor->isVisible());
+        QCOMPARE(Plan->EmployeeData.SelectedDays.size(), std::size_t(26));
+        QCOMPARE(Plan->PlanData.FreeDays.size(), std::size_t(105));
+    }
+
+    void labourCodeHintsOnCarriedDaysAndAssumedWeekends()
+    {
+        // No weekend among the free days: Saturdays and Sundays are taken as free.
+        Plan = Plan2027(false, 20, 2);
+        Plan->EmployeeData.SelectedDays = {"20270930", "20271001"};
+        Editor->PlanDocument = Plan.get();
+        Editor->show();
+        QVERIFY2(Hints().contains(QStringLiteral(
+                     "Art. 168 KP: do 30 września wybrano 1 dzień z 2 dni urlopu zaległego — za mało.")),
+                 qPrintable(Hints()));
+        QVERIFY(Hints().contains(QStringLiteral(
+            "Soboty i niedziele przyjęto jako wolne (plan nie wymienia ich wśród dni wolnych).")));
+        // Thursday 30 September to Sunday 3 October.
+        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek to 4 dni (30.09–03.10);")));
+        DayBox(9, 29)->click();
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 168 KP: do 30 września wybrano 2 dni z 2 dni urlopu zaległego.")),
+                 qPrintable(Hints()));
+        DayBox(9, 29)->click();
+        QVERIFY(Hints().contains(QStringLiteral("— za mało.")));
+        // Thursday 27 May and Thursday 11 November are free.
+        QVERIFY(Hints().contains(QStringLiteral("1 dzień urlopu daje 4 dni wolnego: 28.05, 12.11.")));
+    }
+
+    void labourCodeHintsTakeTheLineUnderTheWholeYear()
+    {
+        Plan = Plan2027(true, 26, 4);
+        Plan->EmployeeData.SelectedDays = {"20270705", "20270706", "20270707", "20270708", "20270709",
+                                           "20270712", "20270713", "20270714", "20270715", "20270716"};
+        Editor->PlanDocument = Plan.get();
+        Editor->show();
+        // The window as it opens on a 1366 x 768 screen.
+        Editor->resize(TfEditSingleCalendar::OpeningSize(QSize(1366, 738), QSize(16, 38)));
+        QApplication::processEvents();
+        QCOMPARE(Editor->size(), QSize(1190, 674));
+        QVERIFY(!Editor->ScrollBox1->verticalScrollBar()->isVisible());
+        QVERIFY(!Editor->ScrollBox1->horizontalScrollBar()->isVisible());
+        const QRect hints = Editor->labelLabourCode->geometry();
+        QCOMPARE(hints.top(), Editor->Panel3->geometry().bottom() + 1);
+        QCOMPARE(hints.bottom() + 1, Editor->Panel4->geometry().top());
+        QCOMPARE(Editor->Panel4->geometry(), QRect(0, 638, 1190, 36));
+        QCOMPARE(hints.width(), 1190);
+        QVERIFY(Editor->labelLabourCode->isVisible());
+        // A usual plan's hints are read whole, without a line cut off.
+        QVERIFY2(Editor->labelLabourCode->heightForWidth(hints.width()) <= hints.height(),
+                 qPrintable(QString::number(Editor->labelLabourCode->heightForWidth(hints.width()))));
+
+        // A taller window gives the hints the height beyond the calendar.
+        Editor->resize(1190, 720);
+        QApplication::processEvents();
+        QCOMPARE(Editor->labelLabourCode->height(), 25 + 46);
+        QCOMPARE(Editor->Panel4->geometry(), QRect(0, 684, 1190, 36));
+
+        // Narrower than the year, the calendar keeps room for its sideways
+        // scroll bar before the hints take the rest.
+        Editor->resize(1008, 700);
+        QTRY_VERIFY(Editor->ScrollBox1->horizontalScrollBar()->isVisible());
+        QCOMPARE(Editor->ScrollBox1->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!Editor->ScrollBox1->verticalScrollBar()->isVisible());
+        QVERIFY(Editor->labelLabourCode->height() >= 25);
     }
 
     void alternativeKeysClickTheButtons()
