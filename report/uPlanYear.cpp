@@ -143,17 +143,20 @@ std::vector<TPlanYear::TPeriod> TPlanYear::Periods() const
 
 std::string TPlanYear::PeriodsText() const
 {
-    const auto format = [](const year_month_day& d) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02u.%02u", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()));
-        return std::string(text);
-    };
     std::string text;
     for (const TPeriod& p : Periods()) {
         if (!text.empty()) text += ", ";
-        text += format(p.First);
-        if (p.Last != p.First) text += "\u2013" + format(p.Last);
+        text += DayMonthText(p.First);
+        if (p.Last != p.First) text += "\u2013" + DayMonthText(p.Last);
     }
+    return text;
+}
+
+std::string DayMonthText(const year_month_day& date)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u.%02u", static_cast<unsigned>(date.day()) % 100,
+                  static_cast<unsigned>(date.month()) % 100);
     return text;
 }
 

@@ -98,6 +98,9 @@ struct TPlanYearRead {
     TLayoutProblem Problem;  // when there is no year
 };
 
+// "05.07": a day as the pages and the editing window write it.
+std::string DayMonthText(const std::chrono::year_month_day& date);
+
 // How many of `plans` are away (chosen, as shown) on each day:
 // [month - 1][day - 1].
 std::array<std::array<int, 31>, 12> AwayCounts(const std::vector<TPlanYear>& plans);

@@ -5,18 +5,12 @@
 #include "ToolError.h"
 #include "Translate.h"
 
-std::vector<std::string> TPlanMaker::Problems(const TWorkingWithSingleXML& plan,
-                                              const std::optional<std::string>& document)
-{
-    return TPlanChecker::Check(plan, document);
-}
-
 TPlanMaker TPlanMaker::FromValues(TWorkingWithSingleXML& plan)
 {
     // Every save writes the counter one higher: a new plan starts at 0.
     plan.EmployeeData.Checksum = -1;
     std::string document = plan.BuildDocument();
-    const auto problems = Problems(plan, document);
+    const auto problems = TPlanChecker::Check(plan, document);
     if (!problems.empty()) throw TToolError::Failure(problems.front());
     return TPlanMaker(std::move(document));
 }
@@ -28,7 +22,7 @@ TPlanMaker TPlanMaker::FromDocument(std::string document, bool checked)
         if (!plan.ParsePlan(document))
             throw TToolError::Failure(
                 _("standard input is not a plan document (give --unchecked to write it anyway)"));
-        const auto problems = Problems(plan, document);
+        const auto problems = TPlanChecker::Check(plan, document);
         if (!problems.empty())
             throw TToolError::Failure(
                 Format(_("{1} (give --unchecked to write it anyway)"), {problems.front()}));

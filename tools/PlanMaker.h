@@ -6,7 +6,6 @@
 //
 //   TPlanMaker::FromValues(plan).Write(path, force);
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,6 @@
 
 class TPlanMaker {
 public:
-    // What "wakanto-plan check" would fault in `plan`: its values (year, day
-    // lists, limit), and with the `document` it is written as, numbers the
-    // program would read as 0 and values that hold their own closing tag.
-    static std::vector<std::string> Problems(const TWorkingWithSingleXML& plan,
-                                             const std::optional<std::string>& document = std::nullopt);
-
     // A new plan from the values in `plan` (texts in code page 1250, the
     // password included); its file holds the counter 0. Throws TToolError
     // (failure) naming the first problem.

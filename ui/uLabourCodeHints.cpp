@@ -2,13 +2,13 @@
 
 #include <map>
 
+#include "uPlanYear.h"
+
 namespace {
 
 QString DayMonth(const std::chrono::year_month_day& date)
 {
-    return QStringLiteral("%1.%2")
-        .arg(unsigned(date.day()), 2, 10, QChar(u'0'))
-        .arg(unsigned(date.month()), 2, 10, QChar(u'0'));
+    return QString::fromStdString(DayMonthText(date));
 }
 
 // "1 dzień", and "dni" after every other count.

@@ -8,6 +8,7 @@
 
 #include "CodePage1250.h"
 #include "LabourCodeText.h"
+#include "PlanChecker.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
@@ -189,7 +190,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     p.Comment = Text(args, "comment");
 
     // What was asked for on the command line is checked before a password is.
-    const auto problems = TPlanMaker::Problems(plan);
+    const auto problems = TPlanChecker::Check(plan);
     if (!problems.empty()) throw TToolError::Usage(problems.front());
 
     const bool force = args.Has("force");
