@@ -20,6 +20,10 @@ packages=(
   at-spi2-core python3-pyatspi dbus-x11 openbox
   # reports: iCalendar, and reading PDF pages back in tests
   libical-dev python3-icalendar poppler-utils
+  # sealed plans
+  libsodium-dev
+  # spreadsheets: reading .xlsx staff lists, writing .xlsx reports, reading them back in tests
+  libzip-dev libxml2-dev libxlsxwriter-dev python3-openpyxl
 )
 
 missing=()
