@@ -144,10 +144,37 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
         Report(load.File, fileName, TFileStep::Load);
         return false;
     }
+    if (load.Sealed && load.Envelope == TEnvelopeStatus::NeedsSecret) {
+        PlanData.FileName = fileName;
+        return true;
+    }
+    return Loaded(load, fileName);
+}
+
+TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
+{
+    const TPlanLoad load = File.Unseal(secret, *this);
+    if (load.Envelope == TEnvelopeStatus::WrongSecret) return load.Envelope;
+    if (!Loaded(load, PlanData.FileName)) return load.Envelope == TEnvelopeStatus::Ok ? TEnvelopeStatus::Damaged : load.Envelope;
+    return TEnvelopeStatus::Ok;
+}
+
+bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fileName)
+{
+    if (load.Sealed && load.Envelope != TEnvelopeStatus::Ok) {
+        Inform(ErrorCaption, load.Envelope == TEnvelopeStatus::Unsupported
+                                 ? "Plan " + fileName + " jest zapieczętowany, a ten program nie umie go otworzyć."
+                                 : "Plik planu " + fileName +
+                                       " jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. "
+                                       "Plan nie zostanie otwarty ani zapisany.");
+        File.Close();
+        return false;
+    }
     if (!load.IsPlan) {
         Inform(ErrorCaption,
                "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
                "został uszkodzony.");
+        File.Close();
         return false;
     }
     if (load.FromSafetyCopy)

@@ -54,7 +54,13 @@ public:
     // Where load and save failures are reported; writes to stderr by default.
     TInformHandler Inform;
 
+    // A sealed plan is only found and checked here: nothing is parsed until
+    // OpenSealedPlan has its password or key.
     bool LoadPlan(const std::string& fileName);
+    // Opens the sealed plan that LoadPlan found, with its password or a
+    // private key, and parses it. WrongSecret is left to the caller to word;
+    // every other failure has been reported through Inform.
+    TEnvelopeStatus OpenSealedPlan(const TEnvelopeSecret& secret);
     bool ParsePlan(const std::string& text);
     // Writes the document into the plan file it was loaded from. Where that
     // file is no longer as loaded, IfUnchanged stops with the conflict. Every
@@ -68,6 +74,9 @@ public:
     std::string BuildDocument() const;
 
 private:
+    // What a load (or the opening of a sealed plan) gave, shown through
+    // Inform where it failed; true when the plan is in the document.
+    bool Loaded(const TPlanLoad& load, const std::string& fileName);
     enum class TFileStep { Load, Save };
     // Every message the document shows about its file, in one place.
     void Report(const TFileResult& result, const std::string& fileName, TFileStep step) const;

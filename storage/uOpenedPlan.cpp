@@ -4,39 +4,112 @@
 #include <sys/stat.h>
 
 #include "UWorkingWithSimpleXml.h"
-#include "uPlanCipher.h"
+
+namespace {
+
+// The file's bytes in `envelope`; an envelope that cannot close the plan
+// writes nothing.
+bool Enclose(TPlanEnvelope* envelope, const std::string& document, std::string& bytes)
+{
+    if (!envelope) return MakeClassicEnvelope()->Close(document, bytes);
+    return envelope->Close(document, bytes);
+}
+
+}  // namespace
+
+void TOpenedPlan::Close()
+{
+    Handle.Close();
+    SealedBytes.clear();
+}
 
 TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
                             TWorkingWithSingleXML& plan)
 {
     Close();
+    Envelope.reset();
     TPlanLoad load;
     TPlanFileHandle opened;
     std::string bytes;
     load.File = tools.OpenPlan(path, options, opened, bytes);
     if (!load.File) return load;
-    load.Document = DecryptText(bytes, PlanKey);
+    std::unique_ptr<TPlanEnvelope> envelope = MakeEnvelopeFor(bytes);
+    if (!envelope) {
+        load.Sealed = true;
+        load.Envelope = TEnvelopeStatus::Unsupported;
+        return load;
+    }
+    if (envelope->IsSealed()) {
+        // Its header is checked now; the document waits for the secret.
+        load.Sealed = true;
+        load.Envelope = envelope->Open(bytes, {}, load.Document);
+        if (load.Envelope == TEnvelopeStatus::NeedsSecret) {
+            Handle = std::move(opened);
+            Envelope = std::move(envelope);
+            SealedBytes = std::move(bytes);
+        }
+        return load;
+    }
+    envelope->Open(bytes, {}, load.Document);
     load.IsPlan = plan.ParsePlan(load.Document);
     if (!load.IsPlan) {
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
         std::string copy;
-        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened))) {
-            std::string document = DecryptText(copy, PlanKey);
+        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened)) && !IsSealedPlan(copy)) {
+            std::string document;
+            envelope->Open(copy, {}, document);
             if (plan.ParsePlan(document)) {
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }
         }
     }
-    if (load.IsPlan) Handle = std::move(opened);
+    if (load.IsPlan) {
+        Handle = std::move(opened);
+        Envelope = std::move(envelope);
+    }
+    return load;
+}
+
+TPlanLoad TOpenedPlan::Unseal(const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan)
+{
+    TPlanLoad load;
+    load.Sealed = true;
+    if (!IsSealed() || SealedBytes.empty()) {
+        load.Envelope = TEnvelopeStatus::Unsupported;
+        return load;
+    }
+    load.Envelope = Envelope->Open(SealedBytes, secret, load.Document);
+    if (load.Envelope == TEnvelopeStatus::Damaged) {
+        // The same secret opens the copy that a save cut short left behind.
+        std::string copy, document;
+        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(Handle)) && IsSealedPlan(copy) &&
+            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && plan.ParsePlan(document)) {
+            load.Envelope = TEnvelopeStatus::Ok;
+            load.IsPlan = load.FromSafetyCopy = true;
+            load.Document = std::move(document);
+        }
+        return load;
+    }
+    if (load.Envelope == TEnvelopeStatus::Ok) {
+        load.IsPlan = plan.ParsePlan(load.Document);
+        SealedBytes.clear();
+    }
     return load;
 }
 
 TFileResult TOpenedPlan::Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode)
 {
+    return SaveDocument(tools, plan.BuildDocument(), mode);
+}
+
+TFileResult TOpenedPlan::SaveDocument(TKWTools& tools, const std::string& document, TSaveMode mode)
+{
     if (!IsOpen()) return {TFileStatus::NotFound, ENOENT, {}};
-    return tools.ReplacePlan(Handle, EncryptText(plan.BuildDocument(), PlanKey), mode);
+    std::string bytes;
+    if (!Enclose(Envelope.get(), document, bytes)) return {TFileStatus::CannotWrite, 0, {}};
+    return tools.ReplacePlan(Handle, bytes, mode);
 }
 
 TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path)
@@ -44,9 +117,9 @@ TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& pl
     // The plan's own file, chosen again under the same or another name.
     struct stat st {};
     if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
-        return tools.ReplacePlan(Handle, EncryptText(plan.BuildDocument(), PlanKey), TSaveMode::Overwrite);
+        return SaveDocument(tools, plan.BuildDocument(), TSaveMode::Overwrite);
 
-    const TFileResult result = Write(tools, path, plan.BuildDocument(), true);
+    const TFileResult result = Write(tools, path, plan.BuildDocument(), true, 0666, Envelope.get());
     if (result) {
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.
@@ -59,9 +132,10 @@ TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& pl
 }
 
 TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
-                               unsigned mode)
+                               unsigned mode, TPlanEnvelope* envelope)
 {
-    const std::string bytes = EncryptText(document, PlanKey);
+    std::string bytes;
+    if (!Enclose(envelope, document, bytes)) return {TFileStatus::CannotWrite, 0, {}};
     if (replace) {
         // Opened and locked as the program opens a plan, so that one open
         // there is not replaced.

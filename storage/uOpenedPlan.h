@@ -4,9 +4,11 @@
 // through the same road. It says what happened and shows nothing: the plan
 // document words the outcome for the windows, the tool for its own users.
 
+#include <memory>
 #include <string>
 
 #include "uKWTools.h"
+#include "uPlanEnvelope.h"
 
 class TWorkingWithSingleXML;
 
@@ -20,6 +22,10 @@ struct TPlanLoad {
     bool FromSafetyCopy = false;
     // The plain document that was parsed; the plan's own where nothing parsed.
     std::string Document;
+    // How its envelope opened. A sealed plan loads in two steps: Load checks
+    // its header and stops at NeedsSecret, Unseal opens and parses it.
+    bool Sealed = false;
+    TEnvelopeStatus Envelope = TEnvelopeStatus::Ok;
 
     explicit operator bool() const { return File && IsPlan; }
 };
@@ -33,23 +39,39 @@ public:
     TPlanLoad Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
                    TWorkingWithSingleXML& plan);
 
-    // Writes `plan` into the plan file as loaded; see TKWTools::ReplacePlan.
+    // The second step for a sealed plan that Load left at NeedsSecret: opens
+    // it with `secret` and parses it into `plan`, from its safety copy where
+    // the plan itself is damaged and the copy opens. The plan stays open.
+    TPlanLoad Unseal(const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan);
+
+    // Writes `plan` into the plan file as loaded, in the envelope it came
+    // in; see TKWTools::ReplacePlan.
     TFileResult Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode);
+    // The same with the plain `document` as it stands (seal and unseal keep
+    // a plan's document byte for byte).
+    TFileResult SaveDocument(TKWTools& tools, const std::string& document, TSaveMode mode);
 
     // Writes `plan` to `path`: over the plan loaded when `path` names it,
     // else as Write does with `replace`. The saved file is then the opened plan.
     TFileResult SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path);
 
-    // Writes the plain `document`, enciphered, as a new plan file at `path`
-    // that gets `mode` less the umask; with `replace` over the plan there
-    // instead, unless it is open in another program. The tool makes its
-    // plans this way.
+    // Writes the plain `document`, in `envelope` (classic when none), as a
+    // new plan file at `path` that gets `mode` less the umask; with `replace`
+    // over the plan there instead, unless it is open in another program. The
+    // tool makes its plans this way.
     static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
-                             unsigned mode = 0666);
+                             unsigned mode = 0666, TPlanEnvelope* envelope = nullptr);
 
     bool IsOpen() const { return Handle.IsOpen(); }
+    bool IsSealed() const { return Envelope && Envelope->IsSealed(); }
     // Lets the plan go, and its lock with it.
-    void Close() { Handle.Close(); }
+    void Close();
 
     TPlanFileHandle Handle;
+    // The envelope the plan came in, and its next save goes in; seal and
+    // unseal put another one here.
+    std::unique_ptr<TPlanEnvelope> Envelope;
+
+private:
+    std::string SealedBytes;  // a sealed plan between Load and Unseal
 };

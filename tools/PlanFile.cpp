@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sys/stat.h>
 
+#include "PlanSecrets.h"
 #include "ToolError.h"
 #include "uPlainFile.h"
 #include "Translate.h"
@@ -48,10 +49,42 @@ std::string TPlanFile::ReadBytes(const std::string& path)
     return bytes;
 }
 
-TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument)
+TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument,
+                          TPlanSecrets* secrets)
 {
-    const TPlanLoad load = plan.File.Load(*plan.Tools, path, {false, false}, plan);
+    return LoadWith(path, plan, err, anyDocument, secrets, {false, false});
+}
+
+TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
+                                TPlanSecrets* secrets)
+{
+    return LoadWith(path, plan, err, false, secrets, {});
+}
+
+void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)
+{
+    const TFileResult saved = plan.File.SaveDocument(*plan.Tools, document, TSaveMode::IfUnchanged);
+    if (saved.IsConflict())
+        throw TToolError::Failure(Format(_("cannot write {1}: {2}"), {path, _("it was changed since it was read")}));
+    if (!saved) throw FileError(_("cannot write {1}: {2}"), path, saved);
+}
+
+TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
+                              bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options)
+{
+    TPlanLoad load = plan.File.Load(*plan.Tools, path, options, plan);
     if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);
+    if (load.Sealed) {
+        if (load.Envelope == TEnvelopeStatus::NeedsSecret && secrets) load = secrets->Open(path, plan);
+        else if (load.Envelope == TEnvelopeStatus::NeedsSecret)
+            throw TToolError::Failure(Format(_("{1} is a sealed plan; this command does not read sealed plans"), {path}));
+        else if (load.Envelope == TEnvelopeStatus::Unsupported)
+            throw TToolError::Failure(Format(_("{1} is a sealed plan; this build cannot open it"), {path}));
+        else if (load.Envelope != TEnvelopeStatus::Ok)
+            throw TToolError::Failure(
+                Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
+                       {path}));
+    }
     if (!load.IsPlan && !anyDocument) throw TToolError::Failure(NotAPlanMessage(path));
     if (load.FromSafetyCopy)
         err << "wakanto-plan: "
@@ -63,10 +96,10 @@ TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, 
     return load;
 }
 
-void TPlanFile::Write(const std::string& path, const std::string& document, bool force)
+void TPlanFile::Write(const std::string& path, const std::string& document, bool force, TPlanEnvelope* envelope)
 {
     TKWTools tools;
-    const TFileResult written = TOpenedPlan::Write(tools, path, document, force);
+    const TFileResult written = TOpenedPlan::Write(tools, path, document, force, 0666, envelope);
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 

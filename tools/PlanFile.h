@@ -7,6 +7,8 @@
 
 #include "UWorkingWithSimpleXml.h"
 
+class TPlanSecrets;
+
 class TPlanFile {
 public:
     // The file's bytes. Reading needs no write access: inspecting a plan must
@@ -18,13 +20,24 @@ public:
     // says so), but without write access or a lock: inspecting a plan must
     // work on a read-only copy and while the program has it open. Throws when
     // the file cannot be read and, unless `anyDocument`, when it is not a plan.
+    // A sealed plan is opened with `secrets`; without them it is refused.
     static TPlanLoad Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                          bool anyDocument = false);
+                          bool anyDocument = false, TPlanSecrets* secrets = nullptr);
 
-    // Enciphers `document` and writes it as the plan file `path`, atomically.
-    // Without `force` an existing file is never touched; with it, a plan open
-    // in the program is not replaced.
-    static void Write(const std::string& path, const std::string& document, bool force);
+    // Loads the plan as Load does, but for writing it back and locked, as
+    // the program does (seal, unseal).
+    static TPlanLoad LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
+                                TPlanSecrets* secrets);
+    // Writes `document` over the plan that LoadToSave loaded, in the
+    // envelope that `plan.File` holds now; stops where the plan has changed
+    // since. Throws TToolError.
+    static void Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document);
+
+    // Enciphers `document` (in `envelope`, classic when none) and writes it
+    // as the plan file `path`, atomically. Without `force` an existing file
+    // is never touched; with it, a plan open in the program is not replaced.
+    static void Write(const std::string& path, const std::string& document, bool force,
+                      TPlanEnvelope* envelope = nullptr);
 
     // Writes a file that is not a plan (a report, the password list),
     // atomically; a new file gets `mode` less the umask and is never more
@@ -37,4 +50,8 @@ public:
 
     // "does not decipher to a plan" with a hint at the likely cause.
     static std::string NotAPlanMessage(const std::string& path);
+
+private:
+    static TPlanLoad LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
+                              bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options);
 };

@@ -30,7 +30,7 @@ TPlanMaker TPlanMaker::FromDocument(std::string document, bool checked)
     return TPlanMaker(std::move(document));
 }
 
-void TPlanMaker::Write(const std::string& path, bool force) const
+void TPlanMaker::Write(const std::string& path, bool force, TPlanEnvelope* envelope) const
 {
-    TPlanFile::Write(path, document_, force);
+    TPlanFile::Write(path, document_, force, envelope);
 }

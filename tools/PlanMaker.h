@@ -26,7 +26,8 @@ public:
     // Enciphers the document into `path`, atomically. Without `force` an
     // existing file is never touched; with it, a plan open in the program is
     // not replaced. Throws TToolError.
-    void Write(const std::string& path, bool force) const;
+    // In `envelope` when given (a sealed plan), else classic.
+    void Write(const std::string& path, bool force, TPlanEnvelope* envelope = nullptr) const;
 
 private:
     explicit TPlanMaker(std::string document) : document_(std::move(document)) {}

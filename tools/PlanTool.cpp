@@ -10,7 +10,10 @@
 #include "commands/NewBatchCommand.h"
 #include "commands/NewCommand.h"
 #include "commands/ReportCommand.h"
+#include "commands/KeygenCommand.h"
+#include "commands/SealCommand.h"
 #include "commands/ShowCommand.h"
+#include "uSealedPlan.h"
 #include "Translate.h"
 
 #ifndef WAKANTO_VERSION
@@ -29,6 +32,9 @@ std::vector<std::unique_ptr<TCommand>> Commands(const TPageDrawer* drawer)
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TDecodeCommand>());
     commands.push_back(std::make_unique<TEncodeCommand>());
+    commands.push_back(std::make_unique<TSealCommand>());
+    commands.push_back(std::make_unique<TUnsealCommand>());
+    commands.push_back(std::make_unique<TKeygenCommand>());
     return commands;
 }
 
@@ -72,6 +78,7 @@ int Dispatch(const std::vector<std::string>& args, TToolIO& io, const TPageDrawe
 int TPlanTool::Run(const std::vector<std::string>& args, TToolIO& io, const TPageDrawer* drawer)
 {
     try {
+        if (!InstallSealedPlans()) throw TToolError::Failure(_("cannot start libsodium"));
         const int status = Dispatch(args, io, drawer);
         io.Out.flush();
         return status;

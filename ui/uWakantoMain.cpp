@@ -20,6 +20,7 @@
 #include "uFormKit.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
+#include "uSealedPlan.h"
 
 TfWakantoMain* fWakantoMain = nullptr;
 
@@ -86,6 +87,7 @@ TfWakantoMain::~TfWakantoMain()
 
 void TfWakantoMain::FormCreate()
 {
+    InstallSealedPlans();
     Plan = std::make_unique<TWorkingWithSingleXML>();
     Plan->Inform = [](const std::string& caption, const std::string& text) {
         infoForm->InformUtf8(caption, text);
@@ -132,8 +134,10 @@ void TfWakantoMain::FormShow()
         close();
         return;
     }
-    if (!PasswordMatches()) {
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Niepoprawne hasło dostępu do planu."));
+    const TPasswordCheck check = CheckPassword();
+    if (check != TPasswordCheck::Matches) {
+        if (check == TPasswordCheck::Wrong)
+            infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Niepoprawne hasło dostępu do planu."));
         close();
         return;
     }
@@ -159,12 +163,22 @@ bool TfWakantoMain::ChoosePlanFile(QString& path)
     return true;
 }
 
-bool TfWakantoMain::PasswordMatches() const
+TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
 {
     // Byte for byte in the plan's code page: case counts, nothing is trimmed,
     // and a character the code page cannot hold never matches.
     std::string typed;
-    return ToCp1250(promptForm->wynik->text(), typed) && typed == Plan->EmployeeData.Pwd;
+    const bool converted = ToCp1250(promptForm->wynik->text(), typed);
+    const TSecretBytes password = TSecretBytes::Of(typed);
+    WipeString(typed);
+    if (!converted) return TPasswordCheck::Wrong;
+    // A sealed plan is opened by the password itself, and read only then.
+    if (Plan->File.IsSealed()) {
+        const TEnvelopeStatus opened = Plan->OpenSealedPlan({password.View(), {}});
+        if (opened == TEnvelopeStatus::WrongSecret) return TPasswordCheck::Wrong;
+        if (opened != TEnvelopeStatus::Ok) return TPasswordCheck::Refused;
+    }
+    return password.View() == Plan->EmployeeData.Pwd ? TPasswordCheck::Matches : TPasswordCheck::Wrong;
 }
 
 void TfWakantoMain::ShowComment()

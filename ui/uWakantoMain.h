@@ -68,7 +68,10 @@ private:
 
     bool ChoosePlanFile(QString& path);
     bool ChooseOtherPlanFile(QString& path);
-    bool PasswordMatches() const;
+    enum class TPasswordCheck { Matches, Wrong, Refused };
+    // Refused: a sealed plan that the password opens but that is damaged or
+    // not a plan; the plan document has said so.
+    TPasswordCheck CheckPassword();
     void ShowComment();
     // Saves until it works or the user chooses to leave without saving.
     void SavePlanWithRetry();

@@ -5,6 +5,7 @@
 #include "LabourCodeText.h"
 #include "PlanChecker.h"
 #include "PlanFile.h"
+#include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
 
@@ -34,14 +35,15 @@ std::string TCheckCommand::Description() const
 
 std::vector<TOptionSpec> TCheckCommand::Options() const
 {
-    return {};
+    return TPlanSecrets::Options();
 }
 
 int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
     TWorkingWithSingleXML plan;
-    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err);
+    TPlanSecrets secrets(args, io);
+    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
     const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';

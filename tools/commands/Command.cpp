@@ -8,7 +8,9 @@
 
 int TCommand::Run(const std::vector<std::string>& args, TToolIO& io) const
 {
-    const TParsedArgs parsed = TOptionParser::Parse(args, Options());
+    std::vector<TOptionSpec> options = Options();
+    for (TOptionSpec& option : QuietOptions()) options.push_back(std::move(option));
+    const TParsedArgs parsed = TOptionParser::Parse(args, std::move(options));
     if (parsed.Has("help")) {
         io.Out << Help();
         return 0;

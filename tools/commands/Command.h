@@ -27,6 +27,9 @@ protected:
     virtual std::string Description() const = 0;  // translated paragraphs
     virtual std::string Notes() const { return {}; }  // after the options, translated
     virtual std::vector<TOptionSpec> Options() const = 0;
+    // Options taken but left out of --help, where the help is kept as it was
+    // (decode's sealed-plan options; its manual page lists them).
+    virtual std::vector<TOptionSpec> QuietOptions() const { return {}; }
     virtual int Execute(const TParsedArgs& args, TToolIO& io) const = 0;
 
     // The one FILE operand; a usage error otherwise.

@@ -4,7 +4,24 @@
 
 #include "CodePage1250.h"
 #include "PlanFile.h"
+#include "PlanSecrets.h"
 #include "Translate.h"
+
+namespace {
+
+// The document with its password's value left out: a sealed plan's password
+// protects more than this plan where it is used elsewhere too.
+std::string WithoutPassword(const std::string& document)
+{
+    const std::string open = "<PWD>", close = "</PWD>";
+    const auto start = document.find(open);
+    if (start == std::string::npos) return document;
+    const auto end = document.find(close, start + open.size());
+    if (end == std::string::npos) return document;
+    return document.substr(0, start + open.size()) + document.substr(end);
+}
+
+}  // namespace
 
 std::string TDecodeCommand::Summary() const
 {
@@ -29,12 +46,22 @@ std::vector<TOptionSpec> TDecodeCommand::Options() const
     return {{"raw", false, false, "", N_("write the bytes as stored (code page 1250) instead of UTF-8")}};
 }
 
+std::vector<TOptionSpec> TDecodeCommand::QuietOptions() const
+{
+    std::vector<TOptionSpec> options{
+        {"with-password", false, false, "", N_("keep a sealed plan's password in the document")}};
+    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
+    return options;
+}
+
 int TDecodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
     TWorkingWithSingleXML plan;
-    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, true);
-    const std::string& document = load.Document;
+    TPlanSecrets secrets(args, io);
+    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, true, &secrets);
+    const std::string document =
+        load.Sealed && !args.Has("with-password") ? WithoutPassword(load.Document) : load.Document;
     const std::string text =
         args.Has("raw") ? document : TCodePage1250::ToUtf8(document, Format(_("{1} (give --raw for the bytes)"), {path}));
     if (!load.IsPlan) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';

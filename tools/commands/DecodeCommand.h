@@ -11,5 +11,6 @@ protected:
     std::string Synopsis() const override;
     std::string Description() const override;
     std::vector<TOptionSpec> Options() const override;
+    std::vector<TOptionSpec> QuietOptions() const override;
     int Execute(const TParsedArgs& args, TToolIO& io) const override;
 };

@@ -15,6 +15,7 @@
 #include "Csv.h"
 #include "NewCommand.h"
 #include "PasswordMaker.h"
+#include "PlanSecrets.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
@@ -219,7 +220,7 @@ std::string TNewBatchCommand::Description() const
 
 std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
-    return {
+    std::vector<TOptionSpec> options{
         {"out-dir", true, false, "DIR", N_("the folder for the plans (required)")},
         {"year", true, false, "YEAR", N_("the plans' year, 1..9999 (default: the current year)")},
         {"free", true, true, "DATES", N_("days that cannot be chosen")},
@@ -228,6 +229,8 @@ std::vector<TOptionSpec> TNewBatchCommand::Options() const
         {"comment", true, false, "TEXT", N_("the comment shown before editing")},
         {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
     };
+    for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
+    return options;
 }
 
 int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -236,6 +239,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto dir = args.Value("out-dir");
     if (!dir || dir->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out-dir"}));
     const int year = TNewCommand::Year(args);
+    const TSealing sealing(args);
 
     TPlanCommonData common;
     common.IdYear = year;
@@ -277,7 +281,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         std::string passwords = TCsv::Row({"employee-id", "name", "surname", "file", "password"}, separator);
         for (const TRow& row : rows) {
             const std::string path = *dir + "/" + row.FileName;
-            row.Made->Write(path, false);
+            row.Made->Write(path, false, sealing.For(row.Plan->EmployeeData.Pwd).get());
             written.push_back(path);
             const auto& e = row.Plan->EmployeeData;
             passwords += TCsv::Row({TCodePage1250::ToUtf8(e.IdEmployee, _("the employee id")),

@@ -12,6 +12,7 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
+#include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uPolishHolidays.h"
@@ -146,7 +147,7 @@ std::string TNewCommand::Notes() const
 
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
-    return {
+    std::vector<TOptionSpec> options{
         {"year", true, false, "YEAR", N_("the plan's year, 1..9999 (default: the current year)")},
         {"employee-id", true, false, "TEXT", N_("the employee's identifier")},
         {"name", true, false, "TEXT", N_("the employee's given name")},
@@ -163,6 +164,8 @@ std::vector<TOptionSpec> TNewCommand::Options() const
         {"password-stdin", false, false, "", N_("read the password from standard input")},
         {"force", false, false, "", N_("replace FILE if it exists")},
     };
+    for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
+    return options;
 }
 
 int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -195,9 +198,10 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     const bool force = args.Has("force");
     TPlanFile::RefuseExisting(path, force);
+    const TSealing sealing(args);
 
     e.Pwd = Password(args, io);
-    TPlanMaker::FromValues(plan).Write(path, force);
+    TPlanMaker::FromValues(plan).Write(path, force, sealing.For(e.Pwd).get());
     SaturdayHolidaysNote(args, year, io);
     return 0;
 }

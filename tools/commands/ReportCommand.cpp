@@ -6,6 +6,7 @@
 #include "CodePage1250.h"
 #include "Csv.h"
 #include "PlanFile.h"
+#include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uLabourCode.h"
@@ -86,18 +87,22 @@ std::string TReportCommand::Description() const
              "  .pdf   the team's year: employees in rows, the days in columns, a quarter\n"
              "         per A4 landscape page; .svg and .png give the pages as one picture\n"
              "\n"
-             "Plans are read as the program reads them, without their passwords. A plan of\n"
+             "Plans are read as the program reads them, classic ones without their\n"
+             "passwords; sealed ones with --key (one key for the whole staff) or each\n"
+             "with its password. A plan of\n"
              "another year than the first one read, or one that cannot be read, is named\n"
              "and left out; the rest is written and the exit status is 1.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const
 {
-    return {
+    std::vector<TOptionSpec> options{
         {"out", true, false, "FILE", N_("the report to write (required)")},
         {"max-away", true, false, "N", N_("mark every day on which more than N employees are away")},
         {"force", false, false, "", N_("replace FILE if it exists")},
     };
+    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
+    return options;
 }
 
 int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -116,12 +121,13 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const bool force = args.Has("force");
     TPlanFile::RefuseExisting(*out, force);
 
+    TPlanSecrets secrets(args, io);
     std::vector<std::string> skipped;
     for (const std::string& path : args.Positionals) {
         try {
             TWorkingWithSingleXML plan;
             plan.Inform = [](const std::string&, const std::string&) {};
-            TPlanFile::Load(path, plan, io.Err);
+            TPlanFile::Load(path, plan, io.Err, false, &secrets);
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {

@@ -11,6 +11,7 @@
 #include "LabourCodeText.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
+#include "PlanSecrets.h"
 #include "Translate.h"
 
 namespace {
@@ -67,6 +68,18 @@ std::string ReadableList(const TStringList& list)
     return text.empty() ? _("none") : text;
 }
 
+bool HasRecipient(const TWorkingWithSingleXML& plan)
+{
+    const auto* sealed = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
+    return sealed && sealed->HasRecipient();
+}
+
+// Classic plans get no line: their output stays as it always was.
+std::string SealedEnvelope(const TWorkingWithSingleXML& plan)
+{
+    return HasRecipient(plan) ? _("sealed (password, recipient key)") : _("sealed (password)");
+}
+
 void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
 {
     const auto& p = plan.PlanData;
@@ -91,6 +104,7 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(_("Left"), std::to_string(counts.Left));
     line(_("Limit check"), p.CheckRange ? _("on") : _("off"));
     line(_("Counter"), std::to_string(e.Checksum));
+    if (plan.File.IsSealed()) line(_("Envelope"), SealedEnvelope(plan));
     line(count(_("Free days ({1})"), p.FreeDays.size()), ReadableList(p.FreeDays));
     line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
     line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
@@ -179,7 +193,11 @@ std::string Json(const TWorkingWithSingleXML& plan)
         << "  \"daysChosen\": " << counts.Chosen << ",\n"
         << "  \"daysLeft\": " << counts.Left << ",\n"
         << "  \"limitCheck\": " << (p.CheckRange ? "true" : "false") << ",\n"
-        << "  \"counter\": " << e.Checksum << ",\n"
+        << "  \"counter\": " << e.Checksum << ",\n";
+    if (plan.File.IsSealed())
+        out << "  \"envelope\": \"sealed\",\n"
+            << "  \"recipientSlot\": " << (HasRecipient(plan) ? "true" : "false") << ",\n";
+    out
         << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
         << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
         << "  \"unchangeableDays\": " << JsonList(e.UnchangeableDays, _("an unchangeable day")) << ",\n"
@@ -205,7 +223,8 @@ std::string TShowCommand::Description() const
 {
     return _("Shows the plan: year, employee, days due, carried over, available, chosen and\n"
              "left, the free, chosen and unchangeable days as dates, the limit check, the\n"
-             "counter and the comment. The password is never shown.\n"
+             "counter and the comment. The password is never shown. A sealed plan is opened\n"
+             "with its password or --key, and shows its envelope.\n"
              "\n"
              "Then what the Polish labour code asks of the plan, each line naming its\n"
              "article: the longest rest and whether it reaches 14 days in a row (Art. 162),\n"
@@ -219,13 +238,16 @@ std::string TShowCommand::Description() const
 
 std::vector<TOptionSpec> TShowCommand::Options() const
 {
-    return {{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
+    std::vector<TOptionSpec> options{{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
+    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
+    return options;
 }
 
 int TShowCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     TWorkingWithSingleXML plan;
-    TPlanFile::Load(OnlyFile(args), plan, io.Err);
+    TPlanSecrets secrets(args, io);
+    TPlanFile::Load(OnlyFile(args), plan, io.Err, false, &secrets);
     if (args.Has("json")) io.Out << Json(plan);
     else ShowText(plan, io.Out);
     return 0;

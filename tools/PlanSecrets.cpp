@@ -1,0 +1,173 @@
+#include "PlanSecrets.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <unistd.h>
+
+#include "CodePage1250.h"
+#include "ToolError.h"
+#include "Translate.h"
+#include "uSealKeys.h"
+
+namespace {
+
+// A password as the plan holds it: code page 1250; nothing of it is printed.
+TSecretBytes InPlanCodePage(std::string& utf8)
+{
+    std::string cp1250;
+    try {
+        cp1250 = TCodePage1250::FromUtf8(utf8, _("the password"));
+    } catch (const TToolError&) {
+        WipeString(utf8);
+        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
+    }
+    WipeString(utf8);
+    TSecretBytes secret = TSecretBytes::Of(cp1250);
+    WipeString(cp1250);
+    return secret;
+}
+
+}  // namespace
+
+std::string ReadKeyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > 4096) break;  // far more than a key file holds
+    }
+    ::close(fd);
+    std::memset(buffer, 0, sizeof buffer);
+    return text;
+}
+
+std::vector<TOptionSpec> TPlanSecrets::Options()
+{
+    return {
+        {"password-stdin", false, false, "",
+         N_("read a sealed plan's password (with --key, the key's passphrase) from standard input")},
+        {"key", true, false, "FILE", N_("open sealed plans with this private key instead of their passwords")},
+    };
+}
+
+TPlanSecrets::TPlanSecrets(const TParsedArgs& args, TToolIO& io)
+    : io_(io), keyFile_(args.Value("key")), fromStdin_(args.Has("password-stdin"))
+{
+    if (keyFile_ && keyFile_->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--key"}));
+}
+
+TSecretBytes TPlanSecrets::Password(const std::string& path)
+{
+    if (fromStdin_) {
+        if (!stdinRead_) {
+            std::string line;
+            if (!std::getline(io_.In, line)) throw TToolError::Failure(_("no password on standard input"));
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            stdinLine_ = InPlanCodePage(line);
+            stdinRead_ = true;
+        }
+        return TSecretBytes::Of(stdinLine_.View());
+    }
+    auto typed = io_.AskSecret ? io_.AskSecret(Format(_("Password for {1}: "), {path})) : std::nullopt;
+    if (!typed)
+        throw TToolError::Usage(Format(_("{1} is sealed and there is no terminal to ask for its password on; "
+                                         "give --password-stdin or --key"),
+                                       {path}));
+    return InPlanCodePage(*typed);
+}
+
+const TSecretBytes& TPlanSecrets::Key()
+{
+    if (!key_.Empty()) return key_;
+    std::string text = ReadKeyFile(*keyFile_);
+    TSecretBytes passphrase;
+    if (PrivateKeyNeedsPassphrase(text)) {
+        std::optional<std::string> typed;
+        if (fromStdin_) {
+            std::string line;
+            if (std::getline(io_.In, line)) typed = std::move(line);
+            if (typed && !typed->empty() && typed->back() == '\r') typed->pop_back();
+        } else if (io_.AskSecret) {
+            typed = io_.AskSecret(Format(_("Passphrase for {1}: "), {*keyFile_}));
+        }
+        if (!typed)
+            throw TToolError::Usage(
+                Format(_("{1} is protected by a passphrase; give it on the terminal or with --password-stdin"),
+                       {*keyFile_}));
+        passphrase = TSecretBytes::Of(*typed);
+        WipeString(*typed);
+    }
+    const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), key_);
+    WipeString(text);
+    if (read == TKeyRead::WrongPassphrase)
+        throw TToolError::Failure(Format(_("wrong passphrase for {1}"), {*keyFile_}));
+    if (read != TKeyRead::Ok)
+        throw TToolError::Failure(Format(_("{1} is not a private key of wakanto-plan keygen"), {*keyFile_}));
+    return key_;
+}
+
+TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& plan)
+{
+    TSecretBytes password;
+    TEnvelopeSecret secret;
+    if (keyFile_) {
+        const TSecretBytes& key = Key();
+        secret.PrivateKey = {key.Data(), key.Size()};
+    } else {
+        password = Password(path);
+        secret.Password = password.View();
+    }
+    const TPlanLoad load = plan.File.Unseal(secret, plan);
+    switch (load.Envelope) {
+    case TEnvelopeStatus::Ok:
+        return load;
+    case TEnvelopeStatus::WrongSecret:
+        throw TToolError::Failure(keyFile_ ? Format(_("{1} is not sealed for the key {2}"), {path, *keyFile_})
+                                           : Format(_("wrong password for {1}"), {path}));
+    default:
+        throw TToolError::Failure(
+            Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
+                   {path}));
+    }
+}
+
+std::vector<TOptionSpec> TSealing::Options()
+{
+    return {
+        {"seal", false, false, "", N_("make a sealed plan: readable and changeable only with its password")},
+        {"recipient", true, false, "FILE",
+         N_("with --seal, let this public key (wakanto-plan keygen) open the plan too")},
+    };
+}
+
+TSealing::TSealing(const TParsedArgs& args, bool always) : sealed_(always || args.Has("seal"))
+{
+    const auto file = args.Value("recipient");
+    if (!file) return;
+    if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--recipient", "--seal"}));
+    TPublicKey key{};
+    if (!ReadPublicKeyText(ReadKeyFile(*file), key))
+        throw TToolError::Failure(Format(_("{1} is not a public key of wakanto-plan keygen"), {*file}));
+    recipient_ = key;
+}
+
+std::unique_ptr<TPlanEnvelope> TSealing::For(const std::string& password) const
+{
+    if (!sealed_) return nullptr;
+    auto envelope = TSealedEnvelope::ForPassword(password, recipient_);
+    if (!envelope) throw TToolError::Failure(_("cannot seal the plan: not enough memory for its key"));
+    return envelope;
+}

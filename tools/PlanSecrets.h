@@ -1,0 +1,63 @@
+#pragma once
+// Sealed plans in the tool: how a command that reads plans opens a sealed
+// one (the password, asked on the terminal or read with --password-stdin, or
+// the private key given with --key), and how a command that makes plans
+// seals them (--seal, --recipient).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OptionParser.h"
+#include "ToolIO.h"
+#include "UWorkingWithSimpleXml.h"
+#include "uSealedPlan.h"
+#include "uSecret.h"
+
+class TPlanSecrets {
+public:
+    // --password-stdin and --key FILE.
+    static std::vector<TOptionSpec> Options();
+
+    TPlanSecrets(const TParsedArgs& args, TToolIO& io);
+
+    // Opens and parses the sealed plan that `path` was loaded from, up to
+    // NeedsSecret, into `plan`. Throws TToolError for a wrong password or
+    // key, and for a plan that is damaged or was changed.
+    TPlanLoad Open(const std::string& path, TWorkingWithSingleXML& plan);
+
+private:
+    const TSecretBytes& Key();
+    TSecretBytes Password(const std::string& path);
+
+    TToolIO& io_;
+    std::optional<std::string> keyFile_;
+    bool fromStdin_;
+    TSecretBytes key_;
+    TSecretBytes stdinLine_;  // --password-stdin: read once, for every plan
+    bool stdinRead_ = false;
+};
+
+class TSealing {
+public:
+    // --seal and --recipient FILE.pub.
+    static std::vector<TOptionSpec> Options();
+
+    // Reads the recipient's public key now, before any work is done or a
+    // password asked. `always` for a command that seals without --seal.
+    // Throws TToolError.
+    explicit TSealing(const TParsedArgs& args, bool always = false);
+
+    bool Sealed() const { return sealed_; }
+    // The envelope for a plan with this password (code page 1250, as the
+    // plan holds it); nothing for a classic plan. Throws TToolError.
+    std::unique_ptr<TPlanEnvelope> For(const std::string& password) const;
+
+private:
+    bool sealed_;
+    std::optional<TPublicKey> recipient_;
+};
+
+// The whole small file at `path` (a key file). Throws TToolError.
+std::string ReadKeyFile(const std::string& path);

@@ -1,0 +1,87 @@
+#include "KeygenCommand.h"
+
+#include <istream>
+
+#include "PlanFile.h"
+#include "ToolError.h"
+#include "Translate.h"
+#include "uSealKeys.h"
+
+std::string TKeygenCommand::Summary() const
+{
+    return _("make the key pair that opens every sealed plan made for it");
+}
+
+std::string TKeygenCommand::Synopsis() const
+{
+    return "--out FILE [--passphrase-stdin | --no-passphrase] [--force]";
+}
+
+std::string TKeygenCommand::Description() const
+{
+    return _("Makes a key pair: the private key in FILE, readable by its owner alone, and\n"
+             "the public key in FILE.pub. Plans made or sealed with --recipient FILE.pub are\n"
+             "read with --key FILE, without their passwords. The private key is itself\n"
+             "enciphered with a passphrase, asked twice on the terminal or read with\n"
+             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n");
+}
+
+std::vector<TOptionSpec> TKeygenCommand::Options() const
+{
+    return {
+        {"out", true, false, "FILE", N_("the private key to write; the public key goes to FILE.pub (required)")},
+        {"passphrase-stdin", false, false, "", N_("read the private key's passphrase from standard input")},
+        {"no-passphrase", false, false, "", N_("write the private key without a passphrase")},
+        {"force", false, false, "", N_("replace the files if they exist")},
+    };
+}
+
+int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+{
+    if (!args.Positionals.empty()) throw TToolError::Usage(_("keygen takes no FILE; give --out"));
+    const auto out = args.Value("out");
+    if (!out || out->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out"}));
+    const std::string publicFile = *out + ".pub";
+    const bool force = args.Has("force");
+    TPlanFile::RefuseExisting(*out, force);
+    TPlanFile::RefuseExisting(publicFile, force);
+
+    if (args.Has("passphrase-stdin") && args.Has("no-passphrase"))
+        throw TToolError::Usage(Format(_("{1} and {2} exclude each other"), {"--passphrase-stdin", "--no-passphrase"}));
+    std::string passphrase;
+    if (args.Has("passphrase-stdin")) {
+        if (!std::getline(io.In, passphrase)) throw TToolError::Failure(_("no passphrase on standard input"));
+        if (!passphrase.empty() && passphrase.back() == '\r') passphrase.pop_back();
+        if (passphrase.empty()) throw TToolError::Failure(_("the passphrase is empty"));
+    } else if (!args.Has("no-passphrase")) {
+        auto first = io.AskSecret ? io.AskSecret(_("Passphrase: ")) : std::nullopt;
+        if (!first)
+            throw TToolError::Usage(
+                _("no terminal to ask for the passphrase on; give --passphrase-stdin or --no-passphrase"));
+        auto second = io.AskSecret(_("Repeat the passphrase: "));
+        const bool same = second && *second == *first;
+        if (second) WipeString(*second);
+        if (!same) {
+            WipeString(*first);
+            throw TToolError::Failure(_("the two passphrases differ"));
+        }
+        if (first->empty()) throw TToolError::Failure(_("the passphrase is empty"));
+        passphrase = std::move(*first);
+    }
+    const TSecretBytes secretPassphrase = TSecretBytes::Of(passphrase);
+    WipeString(passphrase);
+
+    TKeyPair pair;
+    if (!MakeKeyPair(pair)) throw TToolError::Failure(_("cannot make a key pair"));
+    std::string text = PrivateKeyText(pair.Private, secretPassphrase.View());
+    if (text.empty()) throw TToolError::Failure(_("cannot protect the key: not enough memory"));
+    try {
+        TPlanFile::WriteOther(*out, text, force, 0600);
+    } catch (...) {
+        WipeString(text);
+        throw;
+    }
+    WipeString(text);
+    TPlanFile::WriteOther(publicFile, PublicKeyText(pair.Public), force);
+    return 0;
+}

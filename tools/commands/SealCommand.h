@@ -1,0 +1,30 @@
+#pragma once
+// seal and unseal: a plan turned from the classic envelope into a sealed
+// one and back, in place through the plan road, its document kept byte for
+// byte.
+
+#include "Command.h"
+
+class TSealCommand : public TCommand {
+public:
+    std::string Name() const override { return "seal"; }
+    std::string Summary() const override;
+
+protected:
+    std::string Synopsis() const override;
+    std::string Description() const override;
+    std::vector<TOptionSpec> Options() const override;
+    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+};
+
+class TUnsealCommand : public TCommand {
+public:
+    std::string Name() const override { return "unseal"; }
+    std::string Summary() const override;
+
+protected:
+    std::string Synopsis() const override;
+    std::string Description() const override;
+    std::vector<TOptionSpec> Options() const override;
+    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+};
