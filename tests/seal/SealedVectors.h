@@ -1,0 +1,51 @@
+#pragma once
+// The fixed inputs of the sealed format's known-answer data
+// (tests/data/vectors/sealed), shared by its generator and the tests that
+// check it: no secret of these is secret, they only pin the format.
+
+#include <sodium.h>
+#include <string>
+
+#include "uSealKeys.h"
+#include "uSealedPlan.h"
+
+namespace SealedVectors {
+
+// Each call fills its bytes with a run that counts up from its own start:
+// 0x00 for the first call, 0x20 for the second, and so on. In order: the salt
+// (00..0f), the file key (20..3f), the password slot's nonce (40..57), the
+// recipient slot's one-time key seed (60..7f), the body nonce (80..97).
+inline TRandomBytes CountingBytes()
+{
+    auto next = std::make_shared<unsigned>(0);
+    return [next](unsigned char* buffer, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<unsigned char>(*next + i);
+        *next += 0x20;
+    };
+}
+
+// The recipient's key pair: crypto_box_seed_keypair of the seed a0..bf.
+inline TKeyPair Recipient()
+{
+    StartSodium();
+    unsigned char seed[crypto_box_SEEDBYTES];
+    for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<unsigned char>(0xA0 + i);
+    TKeyPair pair;
+    pair.Private = TSecretBytes(crypto_box_SECRETKEYBYTES);
+    crypto_box_seed_keypair(pair.Public.data(), pair.Private.Data(), seed);
+    return pair;
+}
+
+// `document` sealed with `password` at the least cost, from the counting
+// bytes; with the recipient's slot when asked.
+inline std::string Seal(const std::string& document, const std::string& password, bool withRecipient)
+{
+    std::optional<TPublicKey> recipient;
+    if (withRecipient) recipient = Recipient().Public;
+    auto envelope = TSealedEnvelope::ForPassword(password, recipient, LeastSealCost, CountingBytes());
+    std::string bytes;
+    if (!envelope || !envelope->Close(document, bytes)) return {};
+    return bytes;
+}
+
+}  // namespace SealedVectors
