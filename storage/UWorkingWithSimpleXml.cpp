@@ -154,8 +154,11 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
 {
     const TPlanLoad load = File.Unseal(secret, *this);
-    if (load.Envelope == TEnvelopeStatus::WrongSecret) return load.Envelope;
-    if (!Loaded(load, PlanData.FileName)) return load.Envelope == TEnvelopeStatus::Ok ? TEnvelopeStatus::Damaged : load.Envelope;
+    // Nothing given opens nothing: a sealed plan always has a password.
+    if (load.Envelope == TEnvelopeStatus::WrongSecret || load.Envelope == TEnvelopeStatus::NeedsSecret)
+        return TEnvelopeStatus::WrongSecret;
+    if (!Loaded(load, PlanData.FileName))
+        return load.Envelope == TEnvelopeStatus::Ok ? TEnvelopeStatus::Damaged : load.Envelope;
     return TEnvelopeStatus::Ok;
 }
 

@@ -135,6 +135,7 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
     case TEnvelopeStatus::Ok:
         return load;
     case TEnvelopeStatus::WrongSecret:
+    case TEnvelopeStatus::NeedsSecret:  // an empty password
         throw TToolError::Failure(keyFile_ ? Format(_("{1} is not sealed for the key {2}"), {path, *keyFile_})
                                            : Format(_("wrong password for {1}"), {path}));
     default:

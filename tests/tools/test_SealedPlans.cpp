@@ -50,6 +50,8 @@ TEST(SealedPlans, ASealedPlanIsReadOnlyWithItsPassword)
     } refused[] = {
         {"show, wrong password", {"show", plan, "--password-stdin"}, "Tajne\n", 1, "wrong password for " + plan},
         {"check, wrong password", {"check", plan, "--password-stdin"}, "tajne \n", 1, "wrong password for " + plan},
+        {"report, empty password", {"report", plan, "--out", plan + ".csv", "--password-stdin"}, "\n", 1,
+         "wrong password for " + plan},
         {"decode, no terminal", {"decode", plan}, "", 2, "give --password-stdin or --key"},
         {"encode over it, refused", {"encode", plan}, "x", 1, "already exists"},
         {"seal again", {"seal", plan}, "", 1, "is a sealed plan"},

@@ -22,6 +22,7 @@
 #include "UiTestKit.h"
 #include "uChoiceForm.h"
 #include "uQtTranslations.h"
+#include "uSealKeys.h"
 #include "uStartUp.h"
 #include "uWakantoMain.h"
 
@@ -76,6 +77,20 @@ TTestPlan Plan2009()
     p.UnchangeableDays = {"20090706"};
     return p;
 }
+
+// `fields` sealed with their password (at the least cost: the tests open
+// many), written over the file's classic bytes.
+void Seal(TTestPlanFile& plan, const TTestPlan& fields, const std::optional<TPublicKey>& recipient = {})
+{
+    auto envelope = TSealedEnvelope::ForPassword(fields.Pwd, recipient, LeastSealCost);
+    std::string bytes;
+    if (!envelope || !envelope->Close(fields.Document(), bytes) || !WriteBytes(plan.Path, bytes)) std::abort();
+    plan.Original = bytes;
+}
+
+const QString DamagedSealedPlan = QStringLiteral(
+    "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
+    "otwarty ani zapisany.");
 
 } // namespace
 
@@ -232,6 +247,87 @@ private slots:
         Run(plan.Path);
         QTRY_VERIFY(fWakantoMain->IsClosed());
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+    }
+
+    void sealedPlanOpensWithItsPasswordAndIsSavedSealedAgain()
+    {
+        TKeyPair office;
+        QVERIFY(MakeKeyPair(office));
+        TTestPlanFile plan(Plan2009());
+        Seal(plan, Plan2009(), office.Public);
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+
+        // Saved sealed, for the same password and the same office key.
+        const std::string saved = ReadBytes(plan.Path);
+        QVERIFY(IsSealedPlan(saved));
+        QVERIFY(saved != plan.Original);
+        TTestPlan expected = Plan2009();
+        expected.Checksum += 1;
+        const std::string password = "Tajne";
+        const TEnvelopeSecret secrets[] = {{password, {}}, {{}, {office.Private.Data(), office.Private.Size()}}};
+        for (const TEnvelopeSecret& secret : secrets) {
+            TWorkingWithSingleXML reread;
+            QVERIFY(reread.LoadPlan(plan.Path));
+            QCOMPARE(reread.OpenSealedPlan(secret), TEnvelopeStatus::Ok);
+            QCOMPARE(TTestPlan::Of(reread), expected);
+        }
+    }
+
+    void sealedPlanRefusesAWrongPasswordAsAClassicOneDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letter case") << QStringLiteral("tajne");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("not in the code page") << QStringLiteral("Tajne中");
+    }
+
+    void sealedPlanRefusesAWrongPasswordAsAClassicOneDoes()
+    {
+        QFETCH(QString, typed);
+        TTestPlanFile plan(Plan2009());
+        Seal(plan, Plan2009());
+        Script.Password(typed);
+        Script.Close();
+        Script.NoMore();
+        Run(plan.Path);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, WrongPassword}));
+        VerifyEndedEarly(plan);
+    }
+
+    void damagedSealedPlanIsReportedAndLeftAsItIs_data()
+    {
+        QTest::addColumn<int>("at");  // from the end when negative
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the body") << -20 << true;
+        QTest::newRow("the password slot") << 70 << true;
+        QTest::newRow("the version") << 8 << false;
+        QTest::newRow("cut short") << -1000 << false;
+    }
+
+    void damagedSealedPlanIsReportedAndLeftAsItIs()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, asked);
+        TTestPlanFile plan(Plan2009());
+        Seal(plan, Plan2009());
+        std::string bytes = plan.Original;
+        if (at == -1000) bytes.resize(120);
+        else bytes[at < 0 ? bytes.size() + at : std::size_t(at)] ^= 0x10;
+        QVERIFY(WriteBytes(plan.Path, bytes));
+        plan.Original = bytes;
+        if (asked) Script.Password(QStringLiteral("Tajne"));
+        Script.Close();
+        Script.NoMore();
+        Run(plan.Path);
+        // A changed password slot cannot be told from a wrong password.
+        const QString message = at == 70 ? WrongPassword : DamagedSealedPlan.arg(Q(plan.Path));
+        QCOMPARE(Script.Log, asked ? QStringList({PasswordPrompt, message}) : QStringList({message}));
+        VerifyEndedEarly(plan);
     }
 
     void passwordDialogMasksAndCancelEndsTheRun()
