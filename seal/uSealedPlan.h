@@ -43,7 +43,7 @@ struct TSealCost {
     std::uint32_t MemLimitKiB;
 };
 // Chosen with bench/seal (the README gives the figures).
-inline constexpr TSealCost DefaultSealCost{2, 64 * 1024};
+inline constexpr TSealCost DefaultSealCost{3, 64 * 1024};
 // The least that libsodium takes: for tests only, never for a plan.
 inline constexpr TSealCost LeastSealCost{1, 8};
 // What a header may ask of the reader at most; more is a damaged file.
