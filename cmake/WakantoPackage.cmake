@@ -20,6 +20,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Run dependencies come from the binaries: Qt, libical, and libsodium for
+# sealed plans (checked by scripts/check-package.sh); the build's own are in
+# scripts/install-deps.sh (libsodium-dev among them).
 # Wayland desktops: Qt's platform plugin for Wayland (X11's is in Qt's GUI
 # library itself). Qt's own texts in Polish.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

@@ -7,7 +7,7 @@ _wakanto_plan()
     local cur prev words cword
     _init_completion || return
 
-    local commands="new new-batch report show check decode encode"
+    local commands="new new-batch report show check decode encode seal unseal keygen"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -18,16 +18,23 @@ _wakanto_plan()
         new)
             options="--year --employee-id --name --surname --days-due --days-carried --free
                      --polish-holidays --free-weekends --chosen --unchangeable --comment
-                     --no-limit-check --password-stdin --force --help"
+                     --no-limit-check --password-stdin --force --seal --recipient --help"
             case $prev in
+                --recipient)
+                    _filedir pub
+                    return ;;
                 --year | --employee-id | --name | --surname | --days-due | --days-carried | \
                     --free | --chosen | --unchangeable | --comment)
                     return ;;  # a value of the user's own
             esac
             ;;
         new-batch)
-            options="--out-dir --year --free --polish-holidays --free-weekends --comment --no-limit-check --help"
+            options="--out-dir --year --free --polish-holidays --free-weekends --comment --no-limit-check
+                     --seal --recipient --help"
             case $prev in
+                --recipient)
+                    _filedir pub
+                    return ;;
                 --out-dir)
                     _filedir -d
                     return ;;
@@ -39,17 +46,44 @@ _wakanto_plan()
             fi
             ;;
         report)
-            options="--out --max-away --force --help"
+            options="--out --max-away --force --password-stdin --key --help"
             case $prev in
+                --key)
+                    _filedir
+                    return ;;
                 --out)
                     _filedir '@(csv|ics|pdf|svg|png)'
                     return ;;
                 --max-away) return ;;
             esac
             ;;
-        show) options="--json --help" ;;
-        check) options="--help" ;;
-        decode) options="--raw --help" ;;
+        show | check | decode | unseal)
+            case ${words[1]} in
+                show) options="--json" ;;
+                decode) options="--raw --with-password" ;;
+                *) options="" ;;
+            esac
+            options="$options --password-stdin --key --help"
+            if [[ $prev == --key ]]; then
+                _filedir
+                return
+            fi
+            ;;
+        seal)
+            options="--recipient --help"
+            if [[ $prev == --recipient ]]; then
+                _filedir pub
+                return
+            fi
+            ;;
+        keygen)
+            options="--out --passphrase-stdin --no-passphrase --force --help"
+            if [[ $prev == --out ]]; then
+                _filedir
+                return
+            fi
+            [[ $cur == -* ]] || return
+            ;;
         encode) options="--raw --unchecked --force --help" ;;
         *) return ;;
     esac

@@ -39,6 +39,10 @@ check() {
 check "type of a .kwgu file" "$(xdg-mime query filetype "$root/plan.kwgu")" application/x-wakanto-plan
 check "program for the plan type" "$(xdg-mime query default application/x-wakanto-plan)" "$id.desktop"
 
+# Sealed plans need libsodium at run time; dpkg-shlibdeps finds it from both programs.
+depends=$(dpkg-deb -f "$deb" Depends)
+check "libsodium among the dependencies" "$(grep -o 'libsodium[0-9]*' <<<"$depends" | head -n 1)" libsodium23
+
 # The installed programs, from their installed paths, without a display.
 check "wakanto --version" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/wakanto" --version)" "wakanto $version"
 check "wakanto-plan --version" "$("$root/usr/bin/wakanto-plan" --version)" "wakanto-plan $version"
