@@ -88,10 +88,10 @@ std::string TReportCommand::Description() const
              "         per A4 landscape page; .svg and .png give the pages as one picture\n"
              "\n"
              "Plans are read as the program reads them, classic ones without their\n"
-             "passwords; sealed ones with --key (one key for the whole staff) or each\n"
-             "with its password. A plan of\n"
-             "another year than the first one read, or one that cannot be read, is named\n"
-             "and left out; the rest is written and the exit status is 1.\n");
+             "passwords, sealed ones with --key (one key for the whole staff) or each with\n"
+             "its password. A plan of another year than the first one read, or one that\n"
+             "cannot be read, is named and left out; the rest is written and the exit\n"
+             "status is 1.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const

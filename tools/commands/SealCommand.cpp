@@ -12,7 +12,7 @@ std::string TSealCommand::Summary() const
 
 std::string TSealCommand::Synopsis() const
 {
-    return "PLAN [--recipient FILE.pub]";
+    return "PLAN [--recipient FILE]";
 }
 
 std::string TSealCommand::Description() const
@@ -25,7 +25,7 @@ std::string TSealCommand::Description() const
 
 std::vector<TOptionSpec> TSealCommand::Options() const
 {
-    return {TSealing::Options().back()};
+    return {{"recipient", true, false, "FILE", N_("let this public key (wakanto-plan keygen) open the plan too")}};
 }
 
 int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
