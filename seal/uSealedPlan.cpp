@@ -142,12 +142,13 @@ void TSealedEnvelope::Random(unsigned char* buffer, std::size_t size) const
 
 TEnvelopeStatus TSealedEnvelope::Open(std::string_view bytes, const TEnvelopeSecret& secret, std::string& document)
 {
+    // A sealed plan means a secret is on its way: from here on, no core dump.
+    KeepSecretsOutOfCoreDumps();
     TSealedHeader header;
     if (!ReadSealedHeader(bytes, header)) return TEnvelopeStatus::Damaged;
     const bool byKey = !secret.PrivateKey.empty();
     if (secret.Password.empty() && !byKey) return TEnvelopeStatus::NeedsSecret;
     if (!StartSodium()) return TEnvelopeStatus::Unsupported;
-    KeepSecretsOutOfCoreDumps();
 
     TSecretBytes fileKey(KeyBytes);
     TSecretBytes passwordKey;

@@ -74,6 +74,7 @@ TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& pl
 {
     TPlanLoad load = plan.File.Load(*plan.Tools, path, options, plan);
     if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);
+    if (!load.Sealed && secrets) secrets->NoteClassic(path);
     if (load.Sealed) {
         if (load.Envelope == TEnvelopeStatus::NeedsSecret && secrets) load = secrets->Open(path, plan);
         else if (load.Envelope == TEnvelopeStatus::NeedsSecret)

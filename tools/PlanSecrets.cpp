@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
+#include <ostream>
 #include <unistd.h>
 
 #include "CodePage1250.h"
@@ -143,6 +144,15 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
             Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
                    {path}));
     }
+}
+
+void TPlanSecrets::NoteClassic(const std::string& path) const
+{
+    if (keyFile_)
+        io_.Err << "wakanto-plan: "
+                << Format(_("warning: {1} is not sealed; anyone who can write its folder may have written it"),
+                          {path})
+                << '\n';
 }
 
 std::vector<TOptionSpec> TSealing::Options()

@@ -27,6 +27,11 @@ public:
     // key, and for a plan that is damaged or was changed.
     TPlanLoad Open(const std::string& path, TWorkingWithSingleXML& plan);
 
+    // With --key the plans are expected sealed: a classic one among them is
+    // named on standard error, since anyone who can write its folder may
+    // have put it there in place of a sealed one.
+    void NoteClassic(const std::string& path) const;
+
 private:
     const TSecretBytes& Key();
     TSecretBytes Password(const std::string& path);

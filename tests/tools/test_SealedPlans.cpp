@@ -140,9 +140,19 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
     EXPECT_TRUE(Has(wrong.Err, "wrong passphrase for " + key)) << wrong.Err;
     const TToolRun read = RunTool(report, "zdanie kadr\n");
     ASSERT_EQ(read.Status, 0) << read.Err;
+    EXPECT_EQ(read.Err, "");
     const std::string csv = ReadBytes(dir.File("team.csv"));
     EXPECT_TRUE(Has(csv, "0042;Anna;Kowalska;26;0;0;26;")) << csv;
     EXPECT_TRUE(Has(csv, "0043;Jan;Nowak;20;2;0;22;")) << csv;
+
+    // A classic plan put in the place of a sealed one is read, and named.
+    const std::string staffPlan = dir.File("plans/0043.kwgu");
+    ASSERT_EQ(RunTool({"unseal", staffPlan, "--password-stdin"}, "swoje\n").Status, 0);
+    const TToolRun mixed = RunTool({"show", staffPlan, "--key", key, "--password-stdin"}, "zdanie kadr\n");
+    EXPECT_EQ(mixed.Status, 0);
+    EXPECT_EQ(mixed.Err, "wakanto-plan: warning: " + staffPlan +
+                             " is not sealed; anyone who can write its folder may have written it\n");
+    ASSERT_EQ(RunTool({"seal", staffPlan}).Status, 0);
 
     // The employee's own password opens the plan, the key's passphrase does not.
     EXPECT_EQ(RunTool({"show", dir.File("plans/0043.kwgu"), "--password-stdin"}, "swoje\n").Status, 0);
