@@ -255,11 +255,6 @@ bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
     return true;
 }
 
-std::string TSealedEnvelope::Describe() const
-{
-    return recipient_ ? "sealed: password, recipient key" : "sealed: password";
-}
-
 bool InstallSealedPlans()
 {
     if (!StartSodium()) return false;

@@ -84,7 +84,6 @@ public:
     bool IsSealed() const override { return true; }
     TEnvelopeStatus Open(std::string_view bytes, const TEnvelopeSecret& secret, std::string& document) override;
     bool Close(const std::string& document, std::string& bytes) override;
-    std::string Describe() const override;
 
     bool HasRecipient() const { return recipient_.has_value(); }
     // The known-answer tests' fixed bytes instead of randombytes_buf.

@@ -17,7 +17,6 @@ public:
         bytes = EncryptText(document, PlanKey);
         return true;
     }
-    std::string Describe() const override { return "classic"; }
 };
 
 TSealedEnvelopeMaker sealedMaker = nullptr;

@@ -39,8 +39,6 @@ public:
     // The file's bytes for `document`; false when this envelope cannot close
     // a plan (a sealed one that was never opened).
     virtual bool Close(const std::string& document, std::string& bytes) = 0;
-    // A few words for the tool's show: "sealed: password, recipient key".
-    virtual std::string Describe() const = 0;
 };
 
 // The first bytes of every sealed plan file. A classic file begins with the
