@@ -90,9 +90,9 @@ TEST_F(Report, CsvHasOneRowPerEmployee)
     EXPECT_EQ(ReadFile(dir.File("team.csv")),
               "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu;"
               "Odpoczynek 14 dni;Zaległy do 30.09\r\n"
-              "0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak\r\n"
-              "0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak\r\n"
-              "0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak\r\n");
+              "'0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak\r\n"
+              "'0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak\r\n"
+              "'0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak\r\n");
 }
 
 // Two working weeks before the year's end, with Christmas and the weekends
@@ -108,7 +108,7 @@ TEST_F(Report, CsvMarksARestTakenAfterTheEndOfSeptember)
     const TResult r = RunTool({"report", Plan("0045"), "--out", dir.File("late.csv")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::string csv = ReadFile(dir.File("late.csv"));
-    EXPECT_NE(csv.find("\r\n0045;;;26;5;9;22;nie;20.12–31.12;tak;nie\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'0045;;;26;5;9;22;nie;20.12–31.12;tak;nie\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(Report, NamesAndSkipsPlansOfAnotherYearOrUnreadable)

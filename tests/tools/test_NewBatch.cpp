@@ -86,9 +86,10 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     const std::string passwords = ReadFile(passwordFile);
     const std::regex expected(
-        "employee-id;name;surname;file;password\r\n"
-        "0042;Anna;\"Kowalska; z d. Nowak\";0042.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n"
-        "0043;Łukasz;\"Wój\"\"cik\";0043.kwgu;Żółw-42\r\n"
+        // A byte order mark and the staff list's own language; ids kept as text.
+        "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Plik;Hasło\r\n"
+        "'0042;Anna;\"Kowalska; z d. Nowak\";0042.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n"
+        "'0043;Łukasz;\"Wój\"\"cik\";0043.kwgu;Żółw-42\r\n"
         "A-7;\"Zofia\r\nMaria\";Nowak;A-7.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n");
     EXPECT_TRUE(std::regex_match(passwords, expected)) << passwords;
     // No password reaches the terminal.
