@@ -33,11 +33,12 @@ struct TColumnName {
     TColumn Column;
     bool Required;
     const char* Shown;               // in messages, translated
-    std::vector<std::string> Names;  // the English one first, then the Polish ones
+    std::vector<std::string> Names;  // the English ones first, then the Polish ones
+    std::size_t English = 1;         // how many of Names are English
 };
 
 const std::vector<TColumnName> Columns = {
-    {TColumn::Id, true, N_("employee-id"), {"employee-id", "id", "identyfikator", "nr", "numer"}},
+    {TColumn::Id, true, N_("employee-id"), {"employee-id", "id", "identyfikator", "nr", "numer"}, 2},
     {TColumn::Name, true, N_("name"), {"name", "imię"}},
     {TColumn::Surname, true, N_("surname"), {"surname", "nazwisko"}},
     {TColumn::DaysDue, true, N_("days-due"), {"days-due", "należny", "urlop należny"}},
@@ -85,7 +86,7 @@ THeader ReadHeader(const TCsvRecord& header, const std::string& encodingNote)
                 throw TToolError::Failure(Format(_("line {1}: two columns for {2}"),
                                                  {std::to_string(header.Line), _(column.Shown)}));
             result.At[column.Column] = i;
-            if (named != column.Names.begin()) result.Polish = true;
+            if (std::size_t(named - column.Names.begin()) >= column.English) result.Polish = true;
         }
     }
     std::string missing, accepted;
