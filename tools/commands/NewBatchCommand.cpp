@@ -325,7 +325,7 @@ std::string TNewBatchCommand::Summary() const
 
 std::string TNewBatchCommand::Synopsis() const
 {
-    return "STAFF.csv --out-dir DIR [options]";
+    return _("STAFF.csv --out-dir DIR [options]");
 }
 
 std::string TNewBatchCommand::Description() const
@@ -336,26 +336,31 @@ std::string TNewBatchCommand::Description() const
              "characters without the easily misread 0, O, o, 1, l, I and i. Passwords are\n"
              "never printed.\n"
              "\n"
-             "The first row names the columns, in any order: employee-id (or id), name,\n"
-             "surname, days-due, days-carried, and optionally password, chosen and\n"
-             "unchangeable (date lists as for \"new\"). Polish names work too: identyfikator,\n"
-             "imię, nazwisko, należny, zaległy, hasło, wybrane, niezmienialne. The file is\n"
-             "CSV as spreadsheets write it: comma or semicolon, quotes, UTF-8 with or\n"
-             "without a byte order mark, CRLF or LF.\n"
+             "The first row names the columns, in any order: employee-id (or id, Nr),\n"
+             "name (Imię), surname (Nazwisko), days-due (Urlop należny), days-carried\n"
+             "(Urlop zaległy), and optionally password (Hasło), chosen (Wybrane) and\n"
+             "unchangeable (Niezmienialne), date lists as for \"new\"; in any case, with\n"
+             "or without Polish letters. The list is CSV as spreadsheets save it (comma,\n"
+             "semicolon or tab; UTF-8, code page 1250 or UTF-16 with a byte order mark),\n"
+             "or the first sheet of an .xlsx workbook. Rows of empty cells are left out.\n"
+             "passwords.csv has a byte order mark and the headers in the list's language;\n"
+             "a cell that would start with =, +, -, @, a tab or a carriage return gets an\n"
+             "apostrophe before it, so that no spreadsheet takes it for a formula.\n"
              "\n"
-             "All or nothing: a bad row is named by its line and no file is written. DIR\n"
-             "must be new or empty.\n");
+             "All or nothing: a bad row is named by its line and no file is written; the\n"
+             "plans and passwords.csv appear together, even if the tool is killed. DIR\n"
+             "must be new or empty. STAFF.csv may hold at most 8 MiB.\n");
 }
 
 std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     return {
-        {"out-dir", true, false, "DIR", N_("the folder for the plans (required)")},
-        {"year", true, false, "YEAR", N_("the plans' year, 1..9999 (default: the current year)")},
-        {"free", true, true, "DATES", N_("days that cannot be chosen")},
+        {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
+        {"year", true, false, N_("YEAR"), N_("the plans' year, 1..9999 (default: the current year)")},
+        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
         {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
         {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
-        {"comment", true, false, "TEXT", N_("the comment shown before editing")},
+        {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
         {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
     };
 }

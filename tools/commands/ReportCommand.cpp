@@ -89,7 +89,7 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway
 
 std::string TReportCommand::Summary() const
 {
-    return _("gather plans into one report: .csv, .ics, or the team's year as .pdf, .svg, .png");
+    return _("gather plans into one report: .csv, .xlsx, .ics, or the team's year as .pdf, .svg, .png");
 }
 
 std::string TReportCommand::Synopsis() const
@@ -103,12 +103,20 @@ std::string TReportCommand::Description() const
              "  .csv   one row per employee: id, name, surname, days due, carried over,\n"
              "         chosen, left, over the limit (tak/nie), the chosen periods, a rest\n"
              "         of 14 days in a row (Art. 162) and the days carried over chosen by\n"
-             "         30 September (Art. 168), both tak/nie;\n"
-             "         semicolons and a byte order mark, as Polish spreadsheets read it\n"
+             "         30 September (Art. 168), both tak/nie, and with --max-away the\n"
+             "         employee's days on days with too many away; semicolons and a byte\n"
+             "         order mark, as Polish spreadsheets read it; an id or a cell that a\n"
+             "         spreadsheet would take for a number, a date or a formula gets an\n"
+             "         apostrophe before it\n"
+             "  .xlsx  a workbook: the same figures as numbers, the periods with their\n"
+             "         dates, and the number of employees away on each day, the days\n"
+             "         over --max-away filled red\n"
              "  .ics   iCalendar: one all-day event per continuous period per employee;\n"
              "         importing a newer file updates the events instead of doubling them\n"
-             "  .pdf   the team's year: employees in rows, the days in columns, a quarter\n"
-             "         per A4 landscape page; .svg and .png give the pages as one picture\n"
+             "  .pdf   the team's year: employees in rows, the days of a quarter in\n"
+             "         columns, as many rows per A4 landscape page as stay legible, a\n"
+             "         larger team continued on the next pages; .svg and .png give the\n"
+             "         pages as one picture\n"
              "\n"
              "Plans are read as the program reads them, without their passwords. The year\n"
              "is --year, else the one most of the plans share; a plan of another year, or\n"
