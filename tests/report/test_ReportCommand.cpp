@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "ToolRun.h"
 #include "uPageFiles.h"
+#include "uYearPage.h"
 
 namespace {
 
@@ -417,4 +418,42 @@ TEST_F(Report, XlsxHoldsTypedCellsFrozenHeadersAndRedConflicts)
               "[datetime.datetime(2027, 7, 15, 0, 0), 2] None None\n"
               "[datetime.datetime(2027, 7, 16, 0, 0), 2] None None\n"
               "366\n");
+}
+
+// The team pages fit the staff: the rows fill the page's height, the figures
+// stay at 7 points or more, and a staff too large for one page continues on
+// the next; a small team's rows do not grow without end.
+TEST(TeamPages, RowsFillThePageAndFiguresStayLegible)
+{
+    const struct {
+        int employees;
+        int slices;
+        int rowsPerPage;
+    } cases[] = {{3, 1, 3}, {30, 1, 30}, {44, 1, 44}, {45, 2, 23}, {120, 3, 40}};
+    constexpr double BodyMm = 150;  // the least the header, the footer and the margins leave
+    for (const auto& c : cases) {
+        TTeamYear team;
+        team.Year = 2027;
+        team.Plans.resize(std::size_t(c.employees));
+        const TYearPage::TTeamLayout layout = TYearPage::TeamLayout(team);
+        EXPECT_EQ(layout.Slices, c.slices) << c.employees;
+        EXPECT_EQ(layout.RowsPerPage, c.rowsPerPage) << c.employees;
+        EXPECT_EQ(TYearPage::TeamPageCount(team), 4 * c.slices) << c.employees;
+        EXPECT_GE(layout.FigurePt, 7.0) << c.employees;
+        EXPECT_LE(layout.RowHeightMm, 7.0) << c.employees;
+        if (c.employees >= 30) {
+            EXPECT_GE(layout.RowHeightMm * (c.rowsPerPage + 1), BodyMm) << c.employees;
+        }
+    }
+
+    // 120 employees drawn: three pages per quarter.
+    TTeamYear team;
+    team.Year = 2027;
+    team.Plans.resize(120);
+    const TOffscreenPageDrawer drawer;
+    TempDir dir;
+    std::ofstream(dir.File("team.pdf"), std::ios::binary) << drawer.Team(team, "pdf");
+    const auto info = Output("pdfinfo " + dir.File("team.pdf"));
+    if (!info) GTEST_SKIP() << "pdfinfo (poppler-utils) is not available";
+    EXPECT_NE(info->find("Pages:           12\n"), std::string::npos) << *info;
 }
