@@ -320,7 +320,7 @@ private:
 
 std::string TNewBatchCommand::Summary() const
 {
-    return _("make one plan per row of a staff spreadsheet (CSV)");
+    return _("make one plan per row of a staff spreadsheet (CSV or .xlsx)");
 }
 
 std::string TNewBatchCommand::Synopsis() const
