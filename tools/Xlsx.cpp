@@ -189,8 +189,8 @@ std::vector<TCsvRecord> TXlsx::ReadFirstSheet(const std::string& bytes)
             const std::string type = Attribute(c, "t");
             const xmlNode* v = Find(c, "v");
             std::string text;
-            if (type == "s") {
-                const std::size_t index = v ? std::strtoul(Content(v).c_str(), nullptr, 10) : shared.size();
+            if (type == "s" && v != nullptr) {
+                const std::size_t index = std::strtoul(Content(v).c_str(), nullptr, 10);
                 if (index >= shared.size()) Fail(_("a cell names a text that the workbook lacks"));
                 text = shared[index];
             } else if (type == "inlineStr") {
