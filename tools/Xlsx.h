@@ -10,7 +10,8 @@
 class TXlsx {
 public:
     // A part of the workbook larger than this, unpacked, is refused.
-    static constexpr std::size_t MaxPartBytes = 64u << 20;
+    // Its XML is held as a tree of some twenty times its size.
+    static constexpr std::size_t MaxPartBytes = 16u << 20;
 
     // True when `bytes` are a zip archive, as every .xlsx file is.
     static bool IsWorkbook(const std::string& bytes);

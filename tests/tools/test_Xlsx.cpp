@@ -95,8 +95,8 @@ TEST(Xlsx, NamesWhatIsWrongWithABrokenWorkbook)
                                               "<c r=\"XFD9\"><v>1</v></c></row></sheetData></worksheet>'}",
          "line 9: more than 1000 fields"},
         // Unpacks to more than the limit from a few kilobytes.
-        {"a part that unpacks too large", "{" + Workbook + "'xl/worksheets/lista.xml': ' ' * (65 << 20)}",
-         "cannot read the workbook: xl/worksheets/lista.xml is larger than 64 MiB unpacked"},
+        {"a part that unpacks too large", "{" + Workbook + "'xl/worksheets/lista.xml': ' ' * (17 << 20)}",
+         "cannot read the workbook: xl/worksheets/lista.xml is larger than 16 MiB unpacked"},
     };
     for (const auto& c : cases) {
         std::string bytes = "PK\x03\x04 not really a zip";
