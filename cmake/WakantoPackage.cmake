@@ -1,5 +1,6 @@
 # The Debian package (make package): what `cmake --install` installs, with the
-# dependencies found from the binaries by dpkg-shlibdeps.
+# dependencies found from the binaries by dpkg-shlibdeps (libzip, libxml2 and
+# libxlsxwriter among them; their -dev packages are in scripts/install-deps.sh).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wakanto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -12,7 +13,9 @@ employee ticks vacation days while the program counts the days left; the plan
 file is written back safely in the same format. The windows are in Polish.
 .
 The command-line tool wakanto-plan makes, shows, checks, deciphers and
-enciphers plan files; it speaks Polish or English after the user's locale.")
+enciphers plan files, makes a staff's plans from a spreadsheet (CSV or
+.xlsx) and gathers them into reports (.csv, .xlsx, .ics, .pdf); it speaks
+Polish or English after the user's locale.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://wakanto.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

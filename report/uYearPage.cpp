@@ -132,33 +132,73 @@ void MapPage(QPainter& p, const QRectF& target, double width, double height)
 constexpr double TeamW = TYearPage::TeamWidthMm * Unit, TeamH = TYearPage::TeamHeightMm * Unit;
 constexpr double Margin = 80;
 constexpr double TableTop = 240;
-constexpr double NameW = 430, LeftW = 110;
-constexpr double MonthRowH = 40, DayRowH = 32, LetterRowH = 28;
+constexpr double NameW = 430, LeftW = 100;
+constexpr double MonthRowH = 40, DayRowH = 36, LetterRowH = 30;
 constexpr double HeaderH = MonthRowH + DayRowH + LetterRowH;
-constexpr double RowH = 40;
-constexpr double FooterH = 30;
+constexpr double FooterH = 40;
+// Rows of the employees and the count row share what the header and the
+// footer leave.
+constexpr double BodyH = TeamH - Margin - TableTop - HeaderH - FooterH;
+// 7 points are 24.7 tenths of a millimetre: the smallest figure a row holds,
+// and the lowest row that holds it; a small team's rows stop growing.
+constexpr double PointsPerUnit = 72.0 / 254.0;
+constexpr double MinFigure = 25;
+constexpr double MinRowH = 36, MaxRowH = 70;
 constexpr int MaxDaysInQuarter = 92;
 constexpr double DayW = (TeamW - 2 * Margin - NameW - LeftW) / MaxDaysInQuarter;
+
+double RowFigure(double rowH)
+{
+    return std::clamp(rowH * 0.62, MinFigure, 32.0);
+}
+
+// A figure in `cell`, squeezed sideways where it is wider than the cell, so
+// that a narrow day column keeps a figure of full height.
+void DrawFigure(QPainter& p, const QRectF& cell, const QString& text)
+{
+    const double width = QFontMetricsF(p.font()).horizontalAdvance(text);
+    const double room = cell.width() * 0.92;
+    if (width <= room) {
+        p.drawText(cell, Qt::AlignCenter, text);
+        return;
+    }
+    p.save();
+    p.translate(cell.center());
+    p.scale(room / width, 1);
+    p.drawText(QRectF(-width / 2 - 1, -cell.height() / 2, width + 2, cell.height()), Qt::AlignCenter, text);
+    p.restore();
+}
 
 }  // namespace
 
 int TYearPage::RowsPerTeamPage()
 {
-    // Room for the rows between the header and the count row.
-    return int((TeamH - Margin - TableTop - HeaderH - RowH - FooterH) / RowH);
+    // The count row takes a row's room too.
+    return int(BodyH / MinRowH) - 1;
+}
+
+TYearPage::TTeamLayout TYearPage::TeamLayout(const TTeamYear& team)
+{
+    const int most = RowsPerTeamPage();
+    const int employees = std::max(1, int(team.Plans.size()));
+    const int slices = (employees + most - 1) / most;
+    const int rows = (employees + slices - 1) / slices;
+    const double rowH = std::min(MaxRowH, BodyH / double(rows + 1));
+    return {slices, rows, rowH / Unit, RowFigure(rowH) * PointsPerUnit};
 }
 
 int TYearPage::TeamPageCount(const TTeamYear& team)
 {
-    const int rows = RowsPerTeamPage();
-    const int slices = std::max<int>(1, int((team.Plans.size() + std::size_t(rows) - 1) / std::size_t(rows)));
-    return 4 * slices;
+    return 4 * TeamLayout(team).Slices;
 }
 
 void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear& team, int index)
 {
-    const int rowsPerPage = RowsPerTeamPage();
-    const int slices = TeamPageCount(team) / 4;
+    const TTeamLayout layout = TeamLayout(team);
+    const int rowsPerPage = layout.RowsPerPage;
+    const int slices = layout.Slices;
+    const double RowH = layout.RowHeightMm * Unit;
+    const double figure = RowFigure(RowH);
     const int quarter = index / slices;
     const int slice = index % slices;
     const std::size_t firstRow = std::size_t(slice) * std::size_t(rowsPerPage);
@@ -235,10 +275,10 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         p.setBrush(HeaderColor);
         p.drawRect(letterCell);
         p.setPen(isConflict(c) ? White : Black);
-        p.setFont(Font(18, isConflict(c)));
-        p.drawText(dayCell, Qt::AlignCenter, QString::number(c.Day));
+        p.setFont(Font(MinFigure, isConflict(c)));
+        DrawFigure(p, dayCell, QString::number(c.Day));
         p.setPen(White);
-        p.setFont(Font(17, true));
+        p.setFont(Font(22, true));
         p.drawText(letterCell, Qt::AlignCenter, DayName(c.Weekday).left(1));
     }
     p.setPen(Black);
@@ -252,7 +292,8 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     for (std::size_t r = 0; r < rows; ++r) {
         const TPlanYear& plan = team.Plans[firstRow + r];
         const double y = bodyTop + double(r) * RowH;
-        p.setFont(Font(22));
+        // Names keep one size: a small team's long names still fit.
+        p.setFont(Font(MinFigure));
         const QFontMetricsF metrics(p.font());
         // Beside the name, what the labour code asks that the plan misses.
         const QString marks = LabourCodeMarks(plan);
@@ -271,13 +312,13 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
             p.drawRect(QRectF(c.X, y, DayW, RowH));
         }
         p.setPen(plan.Left() < 0 ? ConflictColor : Black);
-        p.setFont(Font(22, plan.Left() < 0));
-        p.drawText(QRectF(tableRight, y, LeftW, RowH), Qt::AlignCenter, QString::number(plan.Left()));
+        p.setFont(Font(figure, plan.Left() < 0));
+        DrawFigure(p, QRectF(tableRight, y, LeftW, RowH), QString::number(plan.Left()));
     }
 
     // How many are away each day; a conflict in its colour.
     p.setPen(Black);
-    p.setFont(Font(22, true));
+    p.setFont(Font(figure, true));
     p.drawText(QRectF(Margin, countTop, NameW - 10, RowH), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Nieobecnych"));
     for (const TColumn& c : columns) {
@@ -288,8 +329,9 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         p.drawRect(cell);
         if (count == 0) continue;
         p.setPen(isConflict(c) ? White : Black);
-        p.setFont(Font(count > 99 ? 13 : 19, isConflict(c)));
-        p.drawText(cell, Qt::AlignCenter, QString::number(count));
+        // As the day numbers above: a larger figure would touch its neighbours.
+        p.setFont(Font(MinFigure, isConflict(c)));
+        DrawFigure(p, cell, QString::number(count));
     }
 
     // Month borders and conflict columns over the cells.
@@ -304,7 +346,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         if (isConflict(c)) p.drawRect(QRectF(c.X, TableTop + MonthRowH, DayW, countTop + RowH - TableTop - MonthRowH));
 
     p.setPen(Black);
-    p.setFont(Font(20));
+    p.setFont(Font(MinFigure));
     const QRectF footer(Margin, TeamH - Margin - FooterH + 20, TeamW - 2 * Margin, FooterH);
     p.drawText(footer, Qt::AlignRight, QStringLiteral("Pracowników: %1").arg(team.Plans.size()));
     p.drawText(footer, Qt::AlignLeft,

@@ -20,8 +20,20 @@ public:
     static constexpr double TeamWidthMm = 297, TeamHeightMm = 210;
     static constexpr double EmployeeWidthMm = 210, EmployeeHeightMm = 297;
 
-    // One page per quarter and per slice of employees that fits a page.
+    // How the team's rows share the pages: as few slices of employees as fit
+    // with figures of at least 7 points, the rows of a slice stretched to
+    // fill the page's height (up to a limit: a small team is not blown up).
+    struct TTeamLayout {
+        int Slices;          // pages per quarter
+        int RowsPerPage;     // employees on a full page
+        double RowHeightMm;  // of an employee's row and of the count row
+        double FigurePt;     // the size of the figures in the rows
+    };
+    static TTeamLayout TeamLayout(const TTeamYear& team);
+
+    // One page per quarter and per slice of employees.
     static int TeamPageCount(const TTeamYear& team);
+    // The most employees a page holds.
     static int RowsPerTeamPage();
 
     // Draws onto `target` (device coordinates of the painter), which should

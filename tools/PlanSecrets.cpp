@@ -60,7 +60,7 @@ std::vector<TOptionSpec> TPlanSecrets::Options()
     return {
         {"password-stdin", false, false, "",
          N_("read a sealed plan's password (with --key, the key's passphrase) from standard input")},
-        {"key", true, false, "FILE", N_("open sealed plans with this private key instead of their passwords")},
+        {"key", true, false, N_("FILE"), N_("open sealed plans with this private key instead of their passwords")},
     };
 }
 
@@ -159,7 +159,7 @@ std::vector<TOptionSpec> TSealing::Options()
 {
     return {
         {"seal", false, false, "", N_("make a sealed plan: readable and changeable only with its password")},
-        {"recipient", true, false, "FILE",
+        {"recipient", true, false, N_("FILE"),
          N_("with --seal, let this public key (wakanto-plan keygen) open the plan too")},
     };
 }

@@ -40,7 +40,9 @@ std::vector<std::unique_ptr<TCommand>> Commands(const TPageDrawer* drawer)
 
 void PrintHelp(std::ostream& out, const std::vector<std::unique_ptr<TCommand>>& commands)
 {
-    out << Format(_("Usage: {1}"), {"wakanto-plan COMMAND [options] FILE"}) << "\n\n"
+    std::string usage = "wakanto-plan ";
+    usage += _("COMMAND [options] FILE");
+    out << Format(_("Usage: {1}"), {usage}) << "\n\n"
         << _("Makes and inspects Wakanto vacation plan files (.kwgu).") << "\n\n"
         << _("Commands:") << '\n';
     for (const auto& command : commands) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
 
+#include "Csv.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -86,9 +89,10 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     const std::string passwords = ReadFile(passwordFile);
     const std::regex expected(
-        "employee-id;name;surname;file;password\r\n"
-        "0042;Anna;\"Kowalska; z d. Nowak\";0042.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n"
-        "0043;Łukasz;\"Wój\"\"cik\";0043.kwgu;Żółw-42\r\n"
+        // A byte order mark and the staff list's own language; ids kept as text.
+        "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Plik;Hasło\r\n"
+        "'0042;Anna;\"Kowalska; z d. Nowak\";0042.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n"
+        "'0043;Łukasz;\"Wój\"\"cik\";0043.kwgu;Żółw-42\r\n"
         "A-7;\"Zofia\r\nMaria\";Nowak;A-7.kwgu;([2-9a-hjkmnp-zA-HJ-NP-Z]{4}-){2}[2-9a-hjkmnp-zA-HJ-NP-Z]{4}\r\n");
     EXPECT_TRUE(std::regex_match(passwords, expected)) << passwords;
     // No password reaches the terminal.
@@ -168,4 +172,215 @@ TEST(NewBatch, TakesANewOrEmptyFolderOnly)
     EXPECT_EQ(again.Status, 1);
     EXPECT_EQ(again.Err, "wakanto-plan: " + dir.File("empty") + " is not empty; give a new or an empty folder\n");
     EXPECT_EQ(RunTool({"new-batch", dir.File("staff.csv")}).Status, 2);
+}
+
+namespace {
+
+// The staff list of the encodings test, as UTF-8 text.
+const std::string PolishStaff = "Nr;Imię;Nazwisko;Urlop należny;Urlop zaległy;Hasło;Wybrane\r\n"
+                                "0042;Łukasz;Wróbel;26;4;Żółw-42;07-05..07-09\r\n"
+                                "0043;Zofia;Śliwa-Ćwik;20;0;tajne-43;\r\n";
+
+std::string Utf16Le(const std::string& utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        unsigned code = c;
+        std::size_t length = 1;
+        if (c >= 0xE0) code = c & 0x0F, length = 3;
+        else if (c >= 0xC0) code = c & 0x1F, length = 2;
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out += char(code & 0xFF);
+        out += char(code >> 8);
+        i += length;
+    }
+    return out;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The output of a shell command; nothing when it could not run.
+std::optional<std::string> Output(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+// Polish Excel's "CSV" is code page 1250 with empty rows at the end, its
+// "Unicode text" UTF-16 with tabs, and a workbook is a workbook: each gives
+// the plans that the UTF-8 list gives, byte for byte.
+TEST(NewBatch, ListsInEveryEncodingMakeTheSamePlans)
+{
+    TempDir dir;
+    WriteFile(dir.File("utf8.csv"), PolishStaff);
+    const TToolRun base = RunTool({"new-batch", dir.File("utf8.csv"), "--out-dir", dir.File("utf8"), "--year", "2027"});
+    ASSERT_EQ(base.Status, 0) << base.Err;
+
+    const std::string cp1250 = Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(Replaced(
+                                   PolishStaff, "ę", "\xEA"), "ż", "\xBF"), "ł", "\xB3"), "Ł", "\xA3"), "ó", "\xF3"),
+                                   "Ż", "\xAF"), "Ś", "\x8C"), "Ć", "\xC6");
+    const std::string tabbed = Replaced(PolishStaff, ";", "\t");
+    const struct {
+        const char* what;
+        std::string file;
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {"code page 1250 with Excel's empty rows", "cp1250.csv", cp1250 + ";;;;;;\r\n;;;;;;\r\n",
+         "read " + dir.File("cp1250.csv") + " as code page 1250\n"},
+        {"UTF-16 with tabs", "utf16.txt", Utf16Le(tabbed), "read " + dir.File("utf16.txt") + " as UTF-16\n"},
+        {"UTF-8 with a byte order mark and tabs", "bom.txt", "\xEF\xBB\xBF" + tabbed, ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(cp1250.find("\xC3"), std::string::npos) << "every Polish letter replaced";
+        WriteFile(dir.File(c.file), c.bytes);
+        const std::string out = dir.File(std::string(c.file) + ".plans");
+        const TToolRun r = RunTool({"new-batch", dir.File(c.file), "--out-dir", out, "--year", "2027"});
+        ASSERT_EQ(r.Status, 0) << c.what << ": " << r.Err;
+        EXPECT_EQ(r.Out, c.said + "made 2 plans in " + out + "; their passwords are in " + out + "/passwords.csv\n")
+            << c.what;
+        for (const char* plan : {"0042.kwgu", "0043.kwgu", "passwords.csv"})
+            EXPECT_EQ(ReadFile(out + "/" + plan), ReadFile(dir.File(std::string("utf8/") + plan))) << c.what << " " << plan;
+    }
+
+    // A workbook made by a real spreadsheet library, with the id typed as
+    // text, the figures as numbers and an empty row.
+    const auto made = Output(
+        "/usr/bin/python3 -c '\n"
+        "import openpyxl, sys\n"
+        "wb = openpyxl.Workbook()\n"
+        "ws = wb.active\n"
+        "ws.append([\"Nr\", \"Imię\", \"Nazwisko\", \"Urlop należny\", \"Urlop zaległy\", \"Hasło\", \"Wybrane\"])\n"
+        "ws.append([\"0042\", \"Łukasz\", \"Wróbel\", 26, 4, \"Żółw-42\", \"07-05..07-09\"])\n"
+        "ws.append([None, None, None])\n"
+        "ws.append([\"0043\", \"Zofia\", \"Śliwa-Ćwik\", 20, 0, \"tajne-43\"])\n"
+        "other = wb.create_sheet(\"Inne\")\n"
+        "other.append([\"nie\", \"ten\"])\n"
+        "wb.save(sys.argv[1])\n"
+        "' '" + dir.File("staff.xlsx") + "' 2>&1");
+    if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
+    const std::string out = dir.File("xlsx.plans");
+    const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", out, "--year", "2027"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const char* plan : {"0042.kwgu", "0043.kwgu", "passwords.csv"})
+        EXPECT_EQ(ReadFile(out + "/" + plan), ReadFile(dir.File(std::string("utf8/") + plan))) << "workbook " << plan;
+}
+
+TEST(NewBatch, ReadsHeadersAsPeopleWriteThemAndNamesEveryMissingColumn)
+{
+    const struct {
+        const char* what;
+        std::string header;
+        std::string message;  // empty: the list is taken
+    } cases[] = {
+        {"HR's own names", "Nr;Imię;Nazwisko;Urlop należny;Urlop zaległy", ""},
+        {"capitals without Polish letters", "NR;IMIE;NAZWISKO;URLOP NALEZNY;URLOP ZALEGLY", ""},
+        {"English, in capitals", "EMPLOYEE-ID;Name;SURNAME;Days-Due;days-carried", ""},
+        {"two columns missing",
+         "Nr;Imię;Nazwisko",
+         "line 1: no column for days-due, days-carried (the first row must name the columns). Names accepted, in any "
+         "case and with or without Polish letters; for days-due: days-due, należny, urlop należny; for days-carried: "
+         "days-carried, zaległy, urlop zaległy\n"},
+        {"one column twice", "Nr;Imię;Nazwisko;Urlop należny;Urlop zaległy;Id", "line 1: two columns for employee-id\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string body = c.header.find("Urlop zaległy") != std::string::npos ||
+                                         c.header.find("URLOP") != std::string::npos ||
+                                         c.header.find("days-carried") != std::string::npos
+                                     ? "\r\n7;Anna;Nowak;26;0\r\n"
+                                     : "\r\n7;Anna;Nowak\r\n";
+        WriteFile(dir.File("staff.csv"), c.header + body);
+        const TToolRun r = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
+        if (c.message.empty()) {
+            EXPECT_EQ(r.Status, 0) << c.what << ": " << r.Err;
+            EXPECT_TRUE(fs::exists(dir.File("out/7.kwgu"))) << c.what;
+        } else {
+            EXPECT_EQ(r.Status, 1) << c.what;
+            EXPECT_EQ(r.Err, "wakanto-plan: " + c.message) << c.what;
+        }
+    }
+}
+
+// passwords.csv opens right in a spreadsheet: a byte order mark, the
+// headers in the list's own language, no cell taken for a formula.
+TEST(NewBatch, PasswordListOpensInASpreadsheetAsWritten)
+{
+    TempDir dir;
+    WriteFile(dir.File("staff.csv"), "id,name,surname,days-due,days-carried,password\n"
+                                     "=cmd,+Anna,-Nowak,20,0,zwykle\n"
+                                     "0007,@Jan,Kos,20,0,\n");
+    const TToolRun r = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string passwords = ReadFile(dir.File("out/passwords.csv"));
+    EXPECT_EQ(passwords.rfind("\xEF\xBB\xBF" "employee-id,name,surname,file,password\r\n"
+                              "'=cmd,'+Anna,'-Nowak,'=cmd.kwgu,zwykle\r\n"
+                              "'0007,'@Jan,Kos,0007.kwgu,",
+                              0),
+              0u)
+        << passwords;
+    // The plan keeps the name as given.
+    EXPECT_NE(RunTool({"show", "--json", dir.File("out/=cmd.kwgu")}).Out.find("\"name\": \"+Anna\""), std::string::npos);
+
+    // A guard before a password would change it: such a password is refused.
+    WriteFile(dir.File("bad.csv"), "id,name,surname,days-due,days-carried,password\n1,A,B,20,0,=secret\n");
+    const TToolRun bad = RunTool({"new-batch", dir.File("bad.csv"), "--out-dir", dir.File("bad"), "--year", "2027"});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err, "wakanto-plan: line 2: the password starts with =, +, -, @, a tab or a carriage return, which a "
+                       "spreadsheet takes for a formula\n");
+    EXPECT_EQ(bad.Err.find("secret"), std::string::npos);
+}
+
+// A value that holds its own closing tag is refused alike by every command
+// that makes a plan.
+TEST(NewBatch, NewNewBatchAndEncodeRefuseTheSameValue)
+{
+    TempDir dir;
+    const std::string surname = "Kowal</SURNAME><PWD>x</PWD>";
+    const std::string expected = "SURNAME holds its own closing tag </SURNAME>, which a plan cannot carry";
+    WriteFile(dir.File("staff.csv"), "id,name,surname,days-due,days-carried\n1,Jan," + surname + ",20,0\n");
+    const TToolRun batch = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out")});
+    const TToolRun single =
+        RunTool({"new", dir.File("one.kwgu"), "--surname", surname, "--days-due", "20", "--password-stdin"}, "tajne\n");
+    const TToolRun encoded = RunTool({"encode", dir.File("two.kwgu")},
+                                     "<IDYEAR>2027</IDYEAR><IDEMPLOYEE>1</IDEMPLOYEE><NAME>Jan</NAME><SURNAME>" + surname +
+                                         "</SURNAME><PWD>tajne</PWD><LASTYEARDAYS>0</LASTYEARDAYS><THISYEARDAYS>20"
+                                         "</THISYEARDAYS><CHECKSUM>0</CHECKSUM><FREEDAYS></FREEDAYS><COMMENT></COMMENT>"
+                                         "<CHECKRANGE>1</CHECKRANGE><SELECTEDDAYS></SELECTEDDAYS><UNCHANGEABLEDAYS>"
+                                         "</UNCHANGEABLEDAYS>");
+    for (const TToolRun* r : {&batch, &single, &encoded}) {
+        EXPECT_EQ(r->Status, 1) << r->Err;
+        EXPECT_NE(r->Err.find(expected), std::string::npos) << r->Err;
+    }
+    EXPECT_FALSE(fs::exists(dir.File("out")));
+    EXPECT_FALSE(fs::exists(dir.File("one.kwgu")));
+    EXPECT_FALSE(fs::exists(dir.File("two.kwgu")));
+}
+
+TEST(NewBatch, RefusesAListLargerThanTheLimitBeforeReadingIt)
+{
+    TempDir dir;
+    {
+        std::ofstream big(dir.File("big.csv"), std::ios::binary);
+        big << "id,name,surname,days-due,days-carried\n";
+        big.seekp(std::streamoff(TCsv::MaxBytes) + 1);
+        big << '\n';
+    }
+    const TToolRun r = RunTool({"new-batch", dir.File("big.csv"), "--out-dir", dir.File("out")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "wakanto-plan: " + dir.File("big.csv") + " is larger than 8 MiB; a staff list is far smaller\n");
+    EXPECT_FALSE(fs::exists(dir.File("out")));
 }

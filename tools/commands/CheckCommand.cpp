@@ -16,7 +16,7 @@ std::string TCheckCommand::Summary() const
 
 std::string TCheckCommand::Synopsis() const
 {
-    return "FILE";
+    return _("FILE");
 }
 
 std::string TCheckCommand::Description() const

@@ -28,7 +28,8 @@ std::string TCommand::Help() const
         left += option.Name;
         if (option.TakesValue) {
             left += ' ';
-            left += option.ValueName.empty() ? std::string("VALUE") : option.ValueName;
+            // Value names are in the catalogue too: FILE is PLIK in Polish.
+            left += option.ValueName.empty() ? _("VALUE") : ::gettext(option.ValueName.c_str());
         }
         std::string right = *option.Description != '\0' ? _(option.Description) : "";
         if (option.Repeatable) {

@@ -30,7 +30,7 @@ std::string TDecodeCommand::Summary() const
 
 std::string TDecodeCommand::Synopsis() const
 {
-    return "FILE [--raw]";
+    return _("FILE [--raw]");
 }
 
 std::string TDecodeCommand::Description() const

@@ -16,7 +16,7 @@ std::string TEncodeCommand::Summary() const
 
 std::string TEncodeCommand::Synopsis() const
 {
-    return "FILE [--raw] [--unchecked] [--force]";
+    return _("FILE [--raw] [--unchecked] [--force]");
 }
 
 std::string TEncodeCommand::Description() const

@@ -14,7 +14,7 @@ std::string TKeygenCommand::Summary() const
 
 std::string TKeygenCommand::Synopsis() const
 {
-    return "--out FILE [--passphrase-stdin | --no-passphrase] [--force]";
+    return _("--out FILE [--passphrase-stdin | --no-passphrase] [--force]");
 }
 
 std::string TKeygenCommand::Description() const
@@ -29,7 +29,7 @@ std::string TKeygenCommand::Description() const
 std::vector<TOptionSpec> TKeygenCommand::Options() const
 {
     return {
-        {"out", true, false, "FILE", N_("the private key to write; the public key goes to FILE.pub (required)")},
+        {"out", true, false, N_("FILE"), N_("the private key to write; the public key goes to FILE.pub (required)")},
         {"passphrase-stdin", false, false, "", N_("read the private key's passphrase from standard input")},
         {"no-passphrase", false, false, "", N_("write the private key without a passphrase")},
         {"force", false, false, "", N_("replace the files if they exist")},

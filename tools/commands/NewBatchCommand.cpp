@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <csignal>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CodePage1250.h"
 #include "Csv.h"
+#include "Xlsx.h"
 #include "NewCommand.h"
 #include "PasswordMaker.h"
 #include "PlanSecrets.h"
@@ -31,29 +33,33 @@ enum class TColumn { Id, Name, Surname, DaysDue, DaysCarried, Password, Chosen, 
 struct TColumnName {
     TColumn Column;
     bool Required;
-    std::vector<std::string> Names;  // lower case; the first one is shown in messages
+    const char* Shown;               // in messages, translated
+    std::vector<std::string> Names;  // the English ones first, then the Polish ones
+    std::size_t English = 1;         // how many of Names are English
 };
 
 const std::vector<TColumnName> Columns = {
-    {TColumn::Id, true, {"employee-id", "id", "identyfikator"}},
-    {TColumn::Name, true, {"name", "imię", "imie"}},
-    {TColumn::Surname, true, {"surname", "nazwisko"}},
-    {TColumn::DaysDue, true, {"days-due", "należny", "urlop należny"}},
-    {TColumn::DaysCarried, true, {"days-carried", "zaległy", "urlop zaległy"}},
-    {TColumn::Password, false, {"password", "hasło", "haslo"}},
-    {TColumn::Chosen, false, {"chosen", "wybrane", "dni urlopu"}},
-    {TColumn::Unchangeable, false, {"unchangeable", "niezmienialne", "dni niezmienialne"}},
+    {TColumn::Id, true, N_("employee-id"), {"employee-id", "id", "identyfikator", "nr", "numer"}, 2},
+    {TColumn::Name, true, N_("name"), {"name", "imię"}},
+    {TColumn::Surname, true, N_("surname"), {"surname", "nazwisko"}},
+    {TColumn::DaysDue, true, N_("days-due"), {"days-due", "należny", "urlop należny"}},
+    {TColumn::DaysCarried, true, N_("days-carried"), {"days-carried", "zaległy", "urlop zaległy"}},
+    {TColumn::Password, false, N_("password"), {"password", "hasło"}},
+    {TColumn::Chosen, false, N_("chosen"), {"chosen", "wybrane", "dni urlopu"}},
+    {TColumn::Unchangeable, false, N_("unchangeable"), {"unchangeable", "niezmienialne", "dni niezmienialne"}},
 };
 
-// Lower case for ASCII and the Polish capitals, so that "IMIĘ" names the
-// same column as "imię"; blanks around the name do not count.
+// A header name as it is compared: lower case, without Polish diacritics and
+// the blanks around it, so that "URLOP NALEŻNY" names the same column as
+// "urlop należny" and "Urlop nalezny".
 std::string HeaderKey(std::string text)
 {
     static const std::pair<const char*, const char*> polish[] = {
-        {"Ą", "ą"}, {"Ć", "ć"}, {"Ę", "ę"}, {"Ł", "ł"}, {"Ń", "ń"}, {"Ó", "ó"}, {"Ś", "ś"}, {"Ź", "ź"}, {"Ż", "ż"}};
-    for (const auto& [upper, lower] : polish)
-        for (std::size_t at = text.find(upper); at != std::string::npos; at = text.find(upper, at))
-            text.replace(at, std::strlen(upper), lower);
+        {"Ą", "a"}, {"Ć", "c"}, {"Ę", "e"}, {"Ł", "l"}, {"Ń", "n"}, {"Ó", "o"}, {"Ś", "s"}, {"Ź", "z"}, {"Ż", "z"},
+        {"ą", "a"}, {"ć", "c"}, {"ę", "e"}, {"ł", "l"}, {"ń", "n"}, {"ó", "o"}, {"ś", "s"}, {"ź", "z"}, {"ż", "z"}};
+    for (const auto& [letter, plain] : polish)
+        for (std::size_t at = text.find(letter); at != std::string::npos; at = text.find(letter, at))
+            text.replace(at, std::strlen(letter), plain);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     const auto first = text.find_first_not_of(' ');
@@ -61,32 +67,53 @@ std::string HeaderKey(std::string text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::map<TColumn, std::size_t> ReadHeader(const TCsvRecord& header)
+struct THeader {
+    std::map<TColumn, std::size_t> At;
+    std::size_t Width = 0;
+    bool Polish = false;  // some column named in Polish: passwords.csv answers in Polish
+};
+
+THeader ReadHeader(const TCsvRecord& header, const std::string& encodingNote)
 {
-    std::map<TColumn, std::size_t> at;
+    THeader result;
+    result.Width = header.Fields.size();
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
         const std::string key = HeaderKey(header.Fields[i]);
         for (const auto& column : Columns) {
-            if (std::find(column.Names.begin(), column.Names.end(), key) == column.Names.end()) continue;
-            if (at.count(column.Column))
+            const auto named = std::find_if(column.Names.begin(), column.Names.end(),
+                                            [&](const std::string& name) { return HeaderKey(name) == key; });
+            if (named == column.Names.end()) continue;
+            if (result.At.count(column.Column))
                 throw TToolError::Failure(Format(_("line {1}: two columns for {2}"),
-                                                 {std::to_string(header.Line), column.Names.front()}));
-            at[column.Column] = i;
+                                                 {std::to_string(header.Line), _(column.Shown)}));
+            result.At[column.Column] = i;
+            if (std::size_t(named - column.Names.begin()) >= column.English) result.Polish = true;
         }
     }
-    for (const auto& column : Columns)
-        if (column.Required && !at.count(column.Column))
-            throw TToolError::Failure(Format(_("line {1}: no column for {2} (the first row must name the columns)"),
-                                             {std::to_string(header.Line), column.Names.front()}));
-    return at;
+    std::string missing, accepted;
+    for (const auto& column : Columns) {
+        if (!column.Required || result.At.count(column.Column)) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += _(column.Shown);
+        std::string names;
+        for (const std::string& name : column.Names) names += (names.empty() ? "" : ", ") + name;
+        accepted += Format(_("; for {1}: {2}"), {_(column.Shown), names});
+    }
+    if (!missing.empty())
+        throw TToolError::Failure(Format(_("line {1}: no column for {2} (the first row must name the columns)"),
+                                         {std::to_string(header.Line), missing}) +
+                                  Format(_(". Names accepted, in any case and with or without Polish letters{1}"),
+                                         {accepted}) +
+                                  encodingNote);
+    return result;
 }
 
 struct TRow {
     std::size_t Line;
-    std::unique_ptr<TWorkingWithSingleXML> Plan;
-    std::string PasswordUtf8;
+    std::vector<std::string> Listed;  // id, name, surname, file, password for passwords.csv
     std::string FileName;
     std::optional<TPlanMaker> Made;  // checked, to be written once every row is
+    std::string Password;            // the plan's own, as the plan holds it: a sealed plan is sealed with it
 };
 
 std::int32_t DayCount(const std::string& text, const std::string& what)
@@ -118,19 +145,27 @@ void CheckIdNamesAFile(const std::string& id)
     if (bad) throw TToolError::Failure(Format(_("the employee id \"{1}\" cannot name a file"), {id}));
 }
 
-TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at, std::size_t width,
-             const TPlanCommonData& common, const std::vector<year_month_day>& free)
+// A spreadsheet would take such a cell of passwords.csv for a formula; a
+// guard before it would make the password in the list differ from the plan's.
+bool StartsLikeAFormula(const std::string& text)
 {
-    if (record.Fields.size() != width)
+    return !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
+TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonData& common,
+             const std::vector<year_month_day>& free)
+{
+    if (record.Fields.size() != header.Width)
         throw TToolError::Failure(Format(_("{1} fields where the header has {2}"),
-                                         {std::to_string(record.Fields.size()), std::to_string(width)}));
+                                         {std::to_string(record.Fields.size()), std::to_string(header.Width)}));
     const auto field = [&](TColumn column) -> std::string {
-        const auto it = at.find(column);
-        return it == at.end() ? std::string() : record.Fields[it->second];
+        const auto it = header.At.find(column);
+        return it == header.At.end() ? std::string() : record.Fields[it->second];
     };
-    TRow row{record.Line, std::make_unique<TWorkingWithSingleXML>(), field(TColumn::Password), "", std::nullopt};
-    row.Plan->PlanData = common;
-    auto& e = row.Plan->EmployeeData;
+    TRow row{record.Line, {}, "", std::nullopt, {}};
+    TWorkingWithSingleXML plan;
+    plan.PlanData = common;
+    auto& e = plan.EmployeeData;
     const std::string id = field(TColumn::Id);
     CheckIdNamesAFile(id);
     row.FileName = id + ".kwgu";
@@ -147,14 +182,20 @@ TRow ReadRow(const TCsvRecord& record, const std::map<TColumn, std::size_t>& at,
         for (const auto& d : TNewCommand::DaysOf({text}, year, free))
             list->push_back(std::to_string(TPlanDates::DayCode(d)));
     }
-    if (row.PasswordUtf8.empty()) row.PasswordUtf8 = TPasswordMaker::Make();
+    std::string password = field(TColumn::Password);
+    if (password.empty()) password = TPasswordMaker::Make();
+    if (StartsLikeAFormula(password))
+        throw TToolError::Failure(_("the password starts with =, +, -, @, a tab or a carriage return, which a "
+                                    "spreadsheet takes for a formula"));
     try {
-        e.Pwd = TCodePage1250::FromUtf8(row.PasswordUtf8, _("the password"));
+        e.Pwd = TCodePage1250::FromUtf8(password, _("the password"));
     } catch (const TToolError&) {
         // Without the character: nothing of a password is ever printed.
         throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
     }
-    row.Made = TPlanMaker::FromValues(*row.Plan);
+    row.Made = TPlanMaker::FromValues(plan);
+    row.Password = e.Pwd;
+    row.Listed = {TCsv::TextCell(id), field(TColumn::Name), field(TColumn::Surname), row.FileName, password};
     return row;
 }
 
@@ -174,29 +215,120 @@ bool IsEmptyFolder(const std::string& path)
     return empty;
 }
 
-// Makes the output folder, or takes an empty one; true when it was made here.
-bool PrepareFolder(const std::string& dir)
-{
-    if (::mkdir(dir.c_str(), 0777) == 0) return true;
-    const int error = errno;
-    struct stat st {};
-    if (error == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (!IsEmptyFolder(dir)) throw TToolError::Failure(Format(_("{1} is not empty; give a new or an empty folder"), {dir}));
-        return false;
+// The batch is made in a hidden folder beside DIR and then renamed to DIR in
+// one step, so that the plans and passwords.csv appear together or not at
+// all, even when the tool is killed. The folder's name carries the maker's
+// process id: a later run removes those whose maker is gone.
+class TStaging {
+public:
+    explicit TStaging(std::string dir) : dir_(std::move(dir))
+    {
+        while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+        const auto slash = dir_.find_last_of('/');
+        parent_ = slash == std::string::npos ? "." : slash == 0 ? "/" : dir_.substr(0, slash);
+        prefix_ = "." + (slash == std::string::npos ? dir_ : dir_.substr(slash + 1)) + ".new-batch-";
     }
-    throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir, std::strerror(error)}));
-}
+    TStaging(const TStaging&) = delete;
+    TStaging& operator=(const TStaging&) = delete;
+    ~TStaging() { Abandon(); }
+
+    // Refuses a DIR that is there and not an empty folder; makes the
+    // staging folder, open to its owner alone while the passwords are in it.
+    void Start()
+    {
+        struct stat st {};
+        if (::stat(dir_.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(EEXIST)}));
+            if (!IsEmptyFolder(dir_))
+                throw TToolError::Failure(Format(_("{1} is not empty; give a new or an empty folder"), {dir_}));
+            existingMode_ = st.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(errno)}));
+        }
+        RemoveLeftovers();
+        const std::string path = parent_ + "/" + prefix_ + std::to_string(::getpid());
+        RemoveTree(path);
+        if (::mkdir(path.c_str(), 0700) != 0)
+            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(errno)}));
+        path_ = path;
+    }
+
+    const std::string& Path() const { return path_; }
+
+    // DIR gets the mode it had, or a new folder's; then the batch takes its name.
+    void Finish()
+    {
+        mode_t mode = existingMode_;
+        if (mode == 0) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0777 & ~mask;
+        }
+        if (::chmod(path_.c_str(), mode) != 0 || ::rename(path_.c_str(), dir_.c_str()) != 0) {
+            const int error = errno;
+            Abandon();
+            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(error)}));
+        }
+        path_.clear();
+    }
+
+private:
+    void Abandon()
+    {
+        if (!path_.empty()) RemoveTree(path_);
+        path_.clear();
+    }
+
+    // A staging folder holds plain files only.
+    static void RemoveTree(const std::string& path)
+    {
+        if (DIR* dir = ::opendir(path.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(dir);
+            for (const std::string& name : names) ::unlink((path + "/" + name).c_str());
+        }
+        ::rmdir(path.c_str());
+    }
+
+    void RemoveLeftovers() const
+    {
+        DIR* dir = ::opendir(parent_.c_str());
+        if (dir == nullptr) return;
+        std::vector<std::string> gone;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.rfind(prefix_, 0) != 0) continue;
+            const std::string pid = name.substr(prefix_.size());
+            if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            struct stat st {};
+            const std::string path = parent_ + "/" + name;
+            // Only this user's own, and only where its maker no longer runs.
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+            if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) gone.push_back(path);
+        }
+        ::closedir(dir);
+        for (const std::string& path : gone) RemoveTree(path);
+    }
+
+    std::string dir_, parent_, prefix_, path_;
+    mode_t existingMode_ = 0;
+};
 
 }  // namespace
 
 std::string TNewBatchCommand::Summary() const
 {
-    return _("make one plan per row of a staff spreadsheet (CSV)");
+    return _("make one plan per row of a staff spreadsheet (CSV or .xlsx)");
 }
 
 std::string TNewBatchCommand::Synopsis() const
 {
-    return "STAFF.csv --out-dir DIR [options]";
+    return _("STAFF.csv --out-dir DIR [options]");
 }
 
 std::string TNewBatchCommand::Description() const
@@ -207,26 +339,31 @@ std::string TNewBatchCommand::Description() const
              "characters without the easily misread 0, O, o, 1, l, I and i. Passwords are\n"
              "never printed.\n"
              "\n"
-             "The first row names the columns, in any order: employee-id (or id), name,\n"
-             "surname, days-due, days-carried, and optionally password, chosen and\n"
-             "unchangeable (date lists as for \"new\"). Polish names work too: identyfikator,\n"
-             "imię, nazwisko, należny, zaległy, hasło, wybrane, niezmienialne. The file is\n"
-             "CSV as spreadsheets write it: comma or semicolon, quotes, UTF-8 with or\n"
-             "without a byte order mark, CRLF or LF.\n"
+             "The first row names the columns, in any order: employee-id (or id, Nr),\n"
+             "name (Imię), surname (Nazwisko), days-due (Urlop należny), days-carried\n"
+             "(Urlop zaległy), and optionally password (Hasło), chosen (Wybrane) and\n"
+             "unchangeable (Niezmienialne), date lists as for \"new\"; in any case, with\n"
+             "or without Polish letters. The list is CSV as spreadsheets save it (comma,\n"
+             "semicolon or tab; UTF-8, code page 1250 or UTF-16 with a byte order mark),\n"
+             "or the first sheet of an .xlsx workbook. Rows of empty cells are left out.\n"
+             "passwords.csv has a byte order mark and the headers in the list's language;\n"
+             "a cell that would start with =, +, -, @, a tab or a carriage return gets an\n"
+             "apostrophe before it, so that no spreadsheet takes it for a formula.\n"
              "\n"
-             "All or nothing: a bad row is named by its line and no file is written. DIR\n"
-             "must be new or empty.\n");
+             "All or nothing: a bad row is named by its line and no file is written; the\n"
+             "plans and passwords.csv appear together, even if the tool is killed. DIR\n"
+             "must be new or empty. STAFF.csv may hold at most 8 MiB.\n");
 }
 
 std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"out-dir", true, false, "DIR", N_("the folder for the plans (required)")},
-        {"year", true, false, "YEAR", N_("the plans' year, 1..9999 (default: the current year)")},
-        {"free", true, true, "DATES", N_("days that cannot be chosen")},
+        {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
+        {"year", true, false, N_("YEAR"), N_("the plans' year, 1..9999 (default: the current year)")},
+        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
         {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
         {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
-        {"comment", true, false, "TEXT", N_("the comment shown before editing")},
+        {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
         {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
     };
     for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
@@ -248,19 +385,29 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     for (const auto& d : free) common.FreeDays.push_back(std::to_string(TPlanDates::DayCode(d)));
     common.Comment = TCodePage1250::FromUtf8(args.Value("comment").value_or(""), "--comment");
 
-    char separator = ',';
-    const auto records = TCsv::Read(TPlanFile::ReadBytes(staff), separator);
-    if (records.empty()) throw TToolError::Failure(Format(_("{1} is empty"), {staff}));
-    const auto at = ReadHeader(records.front());
+    const std::string bytes = TCsv::ReadFile(staff);
+    const bool workbook = TXlsx::IsWorkbook(bytes);
+    TCsvText text;
+    if (!workbook) text = TCsv::Decode(bytes);
+    const std::string encodingNote =
+        text.Encoding == TCsvEncoding::Utf8 ? std::string()
+                                            : Format(_(" (the file was read as {1})"), {TCsv::EncodingName(text.Encoding)});
 
     // Every row is read and checked before anything is written.
+    std::optional<THeader> header;
     std::vector<TRow> rows;
     std::map<std::string, std::size_t> lineOfFile;
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const TCsvRecord& record = records[i];
+    const auto onRecord = [&](TCsvRecord&& record) {
+        if (!header) {
+            header = ReadHeader(record, encodingNote);
+            return;
+        }
         const std::string where = Format(_("line {1}: "), {std::to_string(record.Line)});
+        if (rows.size() == MaxRows)
+            throw TToolError::Failure(where + Format(_("more than {1} employees; give the list in parts"),
+                                                     {std::to_string(MaxRows)}));
         try {
-            rows.push_back(ReadRow(record, at, records.front().Fields.size(), common, free));
+            rows.push_back(ReadRow(record, *header, common, free));
         } catch (const TToolError& error) {
             throw TToolError::Failure(where + error.what());
         }
@@ -271,30 +418,35 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         const auto [seen, added] = lineOfFile.emplace(key, record.Line);
         if (!added)
             throw TToolError::Failure(where + Format(_("the employee id \"{1}\" repeats the one on line {2}"),
-                                                     {record.Fields[at.at(TColumn::Id)], std::to_string(seen->second)}));
+                                                     {record.Fields[header->At.at(TColumn::Id)], std::to_string(seen->second)}));
+    };
+    char separator = ';';
+    if (workbook) {
+        for (TCsvRecord& record : TXlsx::ReadFirstSheet(bytes)) onRecord(std::move(record));
+    } else {
+        TCsv::Read(text.Utf8, separator, onRecord);
     }
+    if (!header) throw TToolError::Failure(Format(_("{1} is empty"), {staff}));
     if (rows.empty()) throw TToolError::Failure(Format(_("{1} has no rows below its header"), {staff}));
 
-    const bool madeFolder = PrepareFolder(*dir);
-    std::vector<std::string> written;
-    try {
-        std::string passwords = TCsv::Row({"employee-id", "name", "surname", "file", "password"}, separator);
-        for (const TRow& row : rows) {
-            const std::string path = *dir + "/" + row.FileName;
-            row.Made->Write(path, false, sealing.For(row.Plan->EmployeeData.Pwd).get());
-            written.push_back(path);
-            const auto& e = row.Plan->EmployeeData;
-            passwords += TCsv::Row({TCodePage1250::ToUtf8(e.IdEmployee, _("the employee id")),
-                                    TCodePage1250::ToUtf8(e.Name, _("the name")),
-                                    TCodePage1250::ToUtf8(e.Surname, _("the surname")), row.FileName, row.PasswordUtf8},
-                                   separator);
-        }
-        TPlanFile::WriteOther(*dir + "/" + PasswordFileName, passwords, false, 0600);
-    } catch (const TToolError&) {
-        for (const std::string& path : written) ::unlink(path.c_str());
-        if (madeFolder) ::rmdir(dir->c_str());
-        throw;
+    TStaging staging(*dir);
+    staging.Start();
+    // A byte order mark, so that Excel reads the names right; the headers in
+    // the language of the staff list's own.
+    // Semicolons where the list had tabs (Excel's "Unicode text").
+    const char out = separator == '\t' ? ';' : separator;
+    std::string passwords = "\xEF\xBB\xBF";
+    passwords += header->Polish ? TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Plik", "Hasło"}, out)
+                                : TCsv::Row({"employee-id", "name", "surname", "file", "password"}, out);
+    for (const TRow& row : rows) {
+        row.Made->Write(staging.Path() + "/" + row.FileName, false, sealing.For(row.Password).get());
+        passwords += TCsv::Row(row.Listed, out);
     }
+    TPlanFile::WriteOther(staging.Path() + "/" + PasswordFileName, passwords, false, 0600);
+    staging.Finish();
+
+    if (text.Encoding != TCsvEncoding::Utf8)
+        io.Out << Format(_("read {1} as {2}"), {staff, TCsv::EncodingName(text.Encoding)}) << '\n';
     io.Out << Format(::ngettext("made {1} plan in {2}; their passwords are in {3}",
                                 "made {1} plans in {2}; their passwords are in {3}", rows.size()),
                      {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})

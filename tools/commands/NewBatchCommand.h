@@ -9,6 +9,8 @@ public:
 
     // The file in the output folder that holds every plan's password.
     static constexpr const char* PasswordFileName = "passwords.csv";
+    // A larger staff is given in parts.
+    static constexpr std::size_t MaxRows = 10000;
 
 protected:
     std::string Synopsis() const override;

@@ -124,7 +124,7 @@ std::string TNewCommand::Summary() const
 
 std::string TNewCommand::Synopsis() const
 {
-    return "FILE --days-due N [options]";
+    return _("FILE --days-due N [options]");
 }
 
 std::string TNewCommand::Description() const
@@ -148,18 +148,18 @@ std::string TNewCommand::Notes() const
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"year", true, false, "YEAR", N_("the plan's year, 1..9999 (default: the current year)")},
-        {"employee-id", true, false, "TEXT", N_("the employee's identifier")},
-        {"name", true, false, "TEXT", N_("the employee's given name")},
-        {"surname", true, false, "TEXT", N_("the employee's surname")},
+        {"year", true, false, N_("YEAR"), N_("the plan's year, 1..9999 (default: the current year)")},
+        {"employee-id", true, false, N_("TEXT"), N_("the employee's identifier")},
+        {"name", true, false, N_("TEXT"), N_("the employee's given name")},
+        {"surname", true, false, N_("TEXT"), N_("the employee's surname")},
         {"days-due", true, false, "N", N_("vacation days due this year (required)")},
         {"days-carried", true, false, "N", N_("vacation days carried over from last year (default 0)")},
-        {"free", true, true, "DATES", N_("days that cannot be chosen")},
+        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
         {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
         {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
-        {"chosen", true, true, "DATES", N_("days already chosen as vacation")},
-        {"unchangeable", true, true, "DATES", N_("days marked unchangeable")},
-        {"comment", true, false, "TEXT", N_("the comment shown before editing")},
+        {"chosen", true, true, N_("DATES"), N_("days already chosen as vacation")},
+        {"unchangeable", true, true, N_("DATES"), N_("days marked unchangeable")},
+        {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
         {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
         {"password-stdin", false, false, "", N_("read the password from standard input")},
         {"force", false, false, "", N_("replace FILE if it exists")},

@@ -1,6 +1,8 @@
 #include "ReportCommand.h"
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 #include <ostream>
 
 #include "CodePage1250.h"
@@ -45,33 +47,55 @@ bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& 
     return false;
 }
 
-std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans)
+std::string TReportCommand::PeriodsCell(const TPlanYear& plan)
+{
+    // A lone "12.11" would be taken for a date of the current year.
+    const auto periods = plan.Periods();
+    if (periods.size() == 1 && periods.front().First == periods.front().Last)
+        return DayMonthText(periods.front().First) + "\u2013" + DayMonthText(periods.front().Last);
+    return plan.PeriodsText();
+}
+
+int TReportCommand::DaysOverLimit(const TPlanYear& plan, const std::array<std::array<int, 31>, 12>& away, int maxAway)
+{
+    int days = 0;
+    for (unsigned m = 1; m <= 12; ++m)
+        for (unsigned d = 1; d <= 31; ++d)
+            if (plan.IsChosen(m, d) && away[m - 1][d - 1] > maxAway) ++days;
+    return days;
+}
+
+std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway)
 {
     constexpr char Separator = ';';
-    std::string csv = "\xEF\xBB\xBF" + TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Należny", "Zaległy", "Wybrane",
-                                                   "Pozostało", "Ponad limit", "Okresy urlopu", "Odpoczynek 14 dni",
-                                                   "Zaległy do 30.09"},
-                                                  Separator);
+    std::vector<std::string> header = {"Identyfikator", "Imię",        "Nazwisko",        "Należny",
+                                       "Zaległy",       "Wybrane",     "Pozostało",       "Ponad limit",
+                                       "Okresy urlopu", "Odpoczynek 14 dni", "Zaległy do 30.09"};
+    if (maxAway >= 0) header.push_back("Dni ponad " + std::to_string(maxAway) + " nieobecnych");
+    std::string csv = "\xEF\xBB\xBF" + TCsv::Row(header, Separator);
     const auto yesNo = [](bool b) { return b ? "tak" : "nie"; };
+    const auto away = AwayCounts(plans);
     for (const TPlanYear& plan : plans) {
         const TLabourCodeFindings findings = CheckLabourCode(plan.LeaveYear());
-        csv += TCsv::Row({plan.IdEmployee, plan.Name, plan.Surname, std::to_string(plan.DaysDue),
-                          std::to_string(plan.DaysCarried), std::to_string(plan.DaysChosen),
-                          std::to_string(plan.Left()), yesNo(plan.Left() < 0), plan.PeriodsText(),
-                          yesNo(findings.RestOf14Days), yesNo(findings.CarriedOverCovered)},
-                         Separator);
+        std::vector<std::string> row = {TCsv::TextCell(plan.IdEmployee), plan.Name, plan.Surname,
+                                        std::to_string(plan.DaysDue), std::to_string(plan.DaysCarried),
+                                        std::to_string(plan.DaysChosen), std::to_string(plan.Left()),
+                                        yesNo(plan.Left() < 0), PeriodsCell(plan), yesNo(findings.RestOf14Days),
+                                        yesNo(findings.CarriedOverCovered)};
+        if (maxAway >= 0) row.push_back(std::to_string(DaysOverLimit(plan, away, maxAway)));
+        csv += TCsv::Row(row, Separator);
     }
     return csv;
 }
 
 std::string TReportCommand::Summary() const
 {
-    return _("gather plans into one report: .csv, .ics, or the team's year as .pdf, .svg, .png");
+    return _("gather plans into one report: .csv, .xlsx, .ics, or the team's year as .pdf, .svg, .png");
 }
 
 std::string TReportCommand::Synopsis() const
 {
-    return "PLAN... --out FILE [--max-away N] [--force]";
+    return _("PLAN... --out FILE [--year YEAR] [--max-away N] [--force]");
 }
 
 std::string TReportCommand::Description() const
@@ -80,24 +104,33 @@ std::string TReportCommand::Description() const
              "  .csv   one row per employee: id, name, surname, days due, carried over,\n"
              "         chosen, left, over the limit (tak/nie), the chosen periods, a rest\n"
              "         of 14 days in a row (Art. 162) and the days carried over chosen by\n"
-             "         30 September (Art. 168), both tak/nie;\n"
-             "         semicolons and a byte order mark, as Polish spreadsheets read it\n"
+             "         30 September (Art. 168), both tak/nie, and with --max-away the\n"
+             "         employee's days on days with too many away; semicolons and a byte\n"
+             "         order mark, as Polish spreadsheets read it; an id or a cell that a\n"
+             "         spreadsheet would take for a number, a date or a formula gets an\n"
+             "         apostrophe before it\n"
+             "  .xlsx  a workbook: the same figures as numbers, the periods with their\n"
+             "         dates, and the number of employees away on each day, the days\n"
+             "         over --max-away filled red\n"
              "  .ics   iCalendar: one all-day event per continuous period per employee;\n"
              "         importing a newer file updates the events instead of doubling them\n"
-             "  .pdf   the team's year: employees in rows, the days in columns, a quarter\n"
-             "         per A4 landscape page; .svg and .png give the pages as one picture\n"
+             "  .pdf   the team's year: employees in rows, the days of a quarter in\n"
+             "         columns, as many rows per A4 landscape page as stay legible, a\n"
+             "         larger team continued on the next pages; .svg and .png give the\n"
+             "         pages as one picture\n"
              "\n"
              "Plans are read as the program reads them, classic ones without their\n"
              "passwords, sealed ones with --key (one key for the whole staff) or each with\n"
-             "its password. A plan of another year than the first one read, or one that\n"
-             "cannot be read, is named and left out; the rest is written and the exit\n"
-             "status is 1.\n");
+             "its password. The year is --year, else the one most of the plans share; a\n"
+             "plan of another year, or one that cannot be read, is named and left out; the\n"
+             "rest is written and the exit status is 1.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"out", true, false, "FILE", N_("the report to write (required)")},
+        {"out", true, false, N_("FILE"), N_("the report to write (required)")},
+        {"year", true, false, N_("YEAR"), N_("the report's year (default: the year most of the plans share)")},
         {"max-away", true, false, "N", N_("mark every day on which more than N employees are away")},
         {"force", false, false, "", N_("replace FILE if it exists")},
     };
@@ -112,9 +145,9 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (!out || out->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out"}));
     const std::string format = Extension(*out);
     const bool drawn = format == "pdf" || format == "svg" || format == "png";
-    if (format != "csv" && format != "ics" && !drawn)
+    if (format != "csv" && format != "ics" && format != "xlsx" && !drawn)
         throw TToolError::Usage(
-            Format(_("cannot tell the format of {1}; give a .csv, .ics, .pdf, .svg or .png file"), {*out}));
+            Format(_("cannot tell the format of {1}; give a .csv, .xlsx, .ics, .pdf, .svg or .png file"), {*out}));
     if (drawn && drawer_ == nullptr) throw TToolError::Failure(_("this build of wakanto-plan cannot draw pages"));
     TTeamYear team;
     team.MaxAway = args.Number("max-away", 0, 1'000'000).value_or(-1);
@@ -122,8 +155,17 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanFile::RefuseExisting(*out, force);
 
     TPlanSecrets secrets(args, io);
-    std::vector<std::string> skipped;
-    for (const std::string& path : args.Positionals) {
+    const auto askedYear = args.Number("year", 1, 9999);
+
+    // Every plan is read first: the year is the one asked for, else the one
+    // most of the plans share (the earliest of a tie), so that a stray plan
+    // of another year cannot decide it.
+    // Messages in the order of the plans given.
+    std::vector<std::string> skipped(args.Positionals.size());
+    std::vector<std::pair<std::size_t, TPlanYear>> read;
+    std::map<std::int32_t, std::size_t> yearCounts;
+    for (std::size_t i = 0; i < args.Positionals.size(); ++i) {
+        const std::string& path = args.Positionals[i];
         try {
             TWorkingWithSingleXML plan;
             plan.Inform = [](const std::string&, const std::string&) {};
@@ -131,25 +173,39 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {
-                skipped.push_back(Format(_("{1}: {2}; left out"), {path, problem}));
+                skipped[i] = Format(_("{1}: {2}; left out"), {path, problem});
                 continue;
             }
-            if (team.Plans.empty()) team.Year = year.Year;
-            if (year.Year != team.Year) {
-                skipped.push_back(Format(_("{1}: a plan for {2}, not {3}; left out"),
-                                         {path, std::to_string(year.Year), std::to_string(team.Year)}));
-                continue;
-            }
-            team.Plans.push_back(std::move(year));
+            ++yearCounts[year.Year];
+            read.emplace_back(i, std::move(year));
         } catch (const TToolError& error) {
-            skipped.push_back(Format(_("{1}; left out"), {error.what()}));
+            skipped[i] = Format(_("{1}; left out"), {error.what()});
         }
     }
-    for (const std::string& line : skipped) io.Err << "wakanto-plan: " << line << '\n';
+    if (askedYear) team.Year = *askedYear;
+    else if (!yearCounts.empty())
+        team.Year = std::max_element(yearCounts.begin(), yearCounts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+    for (auto& [i, year] : read) {
+        if (year.Year != team.Year) {
+            skipped[i] = Format(_("{1}: a plan for {2}, not {3}; left out"),
+                                {args.Positionals[i], std::to_string(year.Year), std::to_string(team.Year)});
+            continue;
+        }
+        team.Plans.push_back(std::move(year));
+    }
+    bool anySkipped = false;
+    for (const std::string& line : skipped) {
+        if (line.empty()) continue;
+        io.Err << "wakanto-plan: " << line << '\n';
+        anySkipped = true;
+    }
     if (team.Plans.empty()) throw TToolError::Failure(_("no plan could be read; nothing written"));
 
     std::string bytes;
-    if (format == "csv") bytes = Csv(team.Plans);
+    if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
+    else if (format == "xlsx") bytes = Workbook(team);
     else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr));
     else {
         try {
@@ -159,5 +215,5 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         }
     }
     TPlanFile::WriteOther(*out, bytes, force);
-    return skipped.empty() ? 0 : TToolError::FailureStatus;
+    return anySkipped ? TToolError::FailureStatus : 0;
 }

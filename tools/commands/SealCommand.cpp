@@ -12,7 +12,7 @@ std::string TSealCommand::Summary() const
 
 std::string TSealCommand::Synopsis() const
 {
-    return "PLAN [--recipient FILE]";
+    return _("PLAN [--recipient FILE]");
 }
 
 std::string TSealCommand::Description() const
@@ -25,7 +25,7 @@ std::string TSealCommand::Description() const
 
 std::vector<TOptionSpec> TSealCommand::Options() const
 {
-    return {{"recipient", true, false, "FILE", N_("let this public key (wakanto-plan keygen) open the plan too")}};
+    return {{"recipient", true, false, N_("FILE"), N_("let this public key (wakanto-plan keygen) open the plan too")}};
 }
 
 int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
@@ -48,7 +48,7 @@ std::string TUnsealCommand::Summary() const
 
 std::string TUnsealCommand::Synopsis() const
 {
-    return "PLAN [--password-stdin | --key FILE]";
+    return _("PLAN [--password-stdin | --key FILE]");
 }
 
 std::string TUnsealCommand::Description() const

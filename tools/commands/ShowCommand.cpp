@@ -216,7 +216,7 @@ std::string TShowCommand::Summary() const
 
 std::string TShowCommand::Synopsis() const
 {
-    return "FILE [--json]";
+    return _("FILE [--json]");
 }
 
 std::string TShowCommand::Description() const

@@ -1,0 +1,115 @@
+// The first sheet of a workbook, read as a staff list: what spreadsheets put
+// in the XML (shared and inline texts, skipped cells, a second sheet first
+// in the archive) and what a broken or hostile workbook holds.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "TempDir.h"
+#include "ToolError.h"
+#include "Xlsx.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A workbook zipped by Python's own zipfile from the parts given, written as
+// a Python dict literal; nothing when python3 cannot run.
+std::optional<std::string> Zip(const TempDir& dir, const std::string& parts)
+{
+    const std::string path = dir.File("book.xlsx");
+    const std::string script = dir.File("zip.py");
+    std::ofstream(script) << "import sys, zipfile\n"
+                             "parts = " + parts + "\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                             "    for name, text in parts.items(): z.writestr(name, text)\n";
+    if (std::system(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str()) != 0) return std::nullopt;
+    return ReadFile(path);
+}
+
+const std::string Workbook =
+    "'xl/workbook.xml': '<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+    "<sheet name=\"Lista\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Inne\" sheetId=\"1\" r:id=\"rId1\"/>"
+    "</sheets></workbook>',"
+    "'xl/_rels/workbook.xml.rels': '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+    "relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/lista.xml\"/></Relationships>',"
+    "'xl/worksheets/sheet1.xml': '<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>nie ten</t></is>"
+    "</c></row></sheetData></worksheet>',";
+
+}  // namespace
+
+TEST(Xlsx, ReadsTheFirstSheetAsSpreadsheetsWriteIt)
+{
+    TempDir dir;
+    const auto book = Zip(dir, "{" + Workbook +
+        "'xl/sharedStrings.xml': '<sst><si><t>Nr</t></si><si><r><t>Im</t></r><r><t>ię</t></r>"
+        "<rPh><t>x</t></rPh></si><si><t xml:space=\"preserve\"> Anna </t></si></sst>',"
+        "'xl/worksheets/lista.xml': '<worksheet><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"str\"><v>Nazwisko</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>42</v></c><c r=\"C3\" t=\"inlineStr\"><is><t>Żak</t></is></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"/><c r=\"B4\"/></row>"
+        "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>2</v></c></row>"
+        "</sheetData></worksheet>'}");
+    if (!book) GTEST_SKIP() << "python3 is not available";
+    ASSERT_TRUE(TXlsx::IsWorkbook(*book));
+    const auto records = TXlsx::ReadFirstSheet(*book);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].Line, 1u);
+    EXPECT_EQ(records[0].Fields, (Fields{"Nr", "Imię", "Nazwisko"}));
+    // A skipped cell is an empty field; the row is as wide as the header.
+    EXPECT_EQ(records[1].Line, 3u);
+    EXPECT_EQ(records[1].Fields, (Fields{"42", "", "Żak"}));
+    EXPECT_EQ(records[2].Line, 5u);
+    EXPECT_EQ(records[2].Fields, (Fields{"", " Anna ", ""}));
+}
+
+TEST(Xlsx, NamesWhatIsWrongWithABrokenWorkbook)
+{
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::string parts;  // empty: the bytes below, not a zip
+        std::string message;
+    } cases[] = {
+        {"not a zip inside", "", "cannot read the workbook: "},
+        {"no workbook part", "{'a.txt': 'x'}", "cannot read the workbook: it has no xl/workbook.xml"},
+        {"a sheet that is not XML", "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData>'}",
+         "cannot read the workbook: xl/worksheets/lista.xml is not XML"},
+        {"a shared text that is not there",
+         "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"
+                          "</row></sheetData></worksheet>'}",
+         "cannot read the workbook: a cell names a text that the workbook lacks"},
+        {"a column far out", "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"9\">"
+                                              "<c r=\"XFD9\"><v>1</v></c></row></sheetData></worksheet>'}",
+         "line 9: more than 1000 fields"},
+        // Unpacks to more than the limit from a few kilobytes.
+        {"a part that unpacks too large", "{" + Workbook + "'xl/worksheets/lista.xml': ' ' * (17 << 20)}",
+         "cannot read the workbook: xl/worksheets/lista.xml is larger than 16 MiB unpacked"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "PK\x03\x04 not really a zip";
+        if (!c.parts.empty()) {
+            const auto book = Zip(dir, c.parts);
+            if (!book) GTEST_SKIP() << "python3 is not available";
+            bytes = *book;
+        }
+        try {
+            TXlsx::ReadFirstSheet(bytes);
+            ADD_FAILURE() << c.what;
+        } catch (const TToolError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << c.what << ": " << error.what();
+        }
+    }
+}
