@@ -292,6 +292,7 @@ private slots:
         Show(selected, {"20090801"});
         Editor->SBNiezmienialne->click();
         DayBox(7, 20)->click();
+        AnswerClosingQuestion(TClosingAnswer::Discard);  // the mark is not kept
         QTest::keyClick(DayBox(7, 21), Qt::Key_Escape);
         QVERIFY(!Editor->isVisible());
         QCOMPARE(Plan->EmployeeData.SelectedDays, selected);

@@ -419,6 +419,9 @@ private slots:
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
             DayBox(7, 10)->click();  // ticked in every case; kept only by a save
+            // Escape and the close button ask first: the tick is thrown away.
+            if (way == QLatin1String("esc") || way == QLatin1String("close"))
+                AnswerClosingQuestion(TClosingAnswer::Discard);
             if (way == QLatin1String("save")) editor.SBZapisz->click();
             if (way == QLatin1String("cancel")) editor.SBAnuluj->click();
             if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
