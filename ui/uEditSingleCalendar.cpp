@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QDir>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,7 +142,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
                                QRect(9, 9, 0, 0));
     SetFontColor(labelEmployee, White);
     // Between the employee and the figures; placed by PlaceChanges.
-    labelChanges = MakeLabel(Panel1, QStringLiteral("labelChanges"), QString(), ArialFont(13));
+    labelChanges = MakeLabel(Panel1, QStringLiteral("labelChanges"), QString(), ArialFont(12));
     labelChanges->setTextFormat(Qt::PlainText);
     labelChanges->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = PlaceLabel(Panel8, QStringLiteral("Label2"), QStringLiteral("Urlop należny:"), plain15,
@@ -285,6 +287,11 @@ void TfEditSingleCalendar::PrintPlan()
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);  // the page keeps its own margins
     printer.setDocName(QStringLiteral("Grafik urlopowy %1").arg(year.Year));
+    // Printed to a file, the plan's folder and a name of this employee's own,
+    // so that a second employee's print does not replace the first.
+    printer.setOutputFileName(ProposedFile(year, QStringLiteral("Grafik urlopowy"), QStringLiteral(".pdf")));
+    // The proposal must not put printing to a file before a real printer.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Drukuj plan"));
     if (Application.ShowModal(dialog) != QDialog::Accepted) return;
@@ -300,6 +307,18 @@ void TfEditSingleCalendar::PrintPlan()
     }
     TYearPage::DrawEmployeePage(painter, page, year);
     painter.end();
+}
+
+QString TfEditSingleCalendar::ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const
+{
+    QString employee = QString::fromStdString(year.Name + ' ' + year.Surname).simplified();
+    // A name is a file name here: no folder separators, no control characters.
+    for (QChar& c : employee)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
+    QString name = stem + u' ' + QString::number(year.Year);
+    if (!employee.isEmpty()) name += u' ' + employee;
+    const QFileInfo planFile(QFile::decodeName(PlanDocument->PlanData.FileName.c_str()));
+    return QDir(planFile.absolutePath()).filePath(name + suffix);
 }
 
 void TfEditSingleCalendar::ExportPlan()

@@ -89,6 +89,8 @@ public:
     QAction* ExportAction = nullptr;
     void PrintPlan();
     void ExportPlan();
+    // A file next to the plan: "Grafik urlopowy 2027 Anna Kowalska.pdf".
+    QString ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const;
 
     // Undo and redo of ticks and marks, one step per click, key or Shift
     // range, the count of days left following; Ctrl+S saves as "Zapisz
