@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 
 #include "uFormKit.h"
@@ -46,12 +45,6 @@ void TDialogForm::setVisible(bool visible)
         ShownBefore = true;
     }
     QDialog::setVisible(visible);
-    // A closed dialog leaves the accessibility tree: its native window goes
-    // (the next show makes a new one), once the event that closed it is done.
-    if (!visible)
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
-        });
 }
 
 void TDialogForm::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 
+#include "uAccessibleApplication.h"
 #include "uApplication.h"
 #include "uChoiceForm.h"
 #include "uEditSingleCalendar.h"
@@ -43,6 +44,7 @@ void FreeForms()
 void SetUpApplication()
 {
     QCoreApplication::setApplicationName(ApplicationName);
+    InstallAccessibleApplication();
     QGuiApplication::setDesktopFileName(DesktopFileName);
     QApplication::setWindowIcon(
         QIcon::fromTheme(DesktopFileName, QIcon(QStringLiteral(":/pictures/org.wakanto.Wakanto.svg"))));
