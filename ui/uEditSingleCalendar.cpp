@@ -106,6 +106,15 @@ QString LayoutProblemText(const TLayoutProblem& problem)
            tail;
 }
 
+// The same days chosen and marked; a day's other fields do not count.
+bool SameMarks(const TYearDayStates& a, const TYearDayStates& b)
+{
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            if (a[m][d].Selected != b[m][d].Selected || a[m][d].Unchangeable != b[m][d].Unchangeable) return false;
+    return true;
+}
+
 } // namespace
 
 TfEditSingleCalendar::TfEditSingleCalendar()
@@ -490,14 +499,6 @@ void TfEditSingleCalendar::SBAnulujClick()
 {
     CloseDecided = true;  // the explicit way to throw the changes away
     close();
-}
-
-static bool SameMarks(const TYearDayStates& a, const TYearDayStates& b)
-{
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d)
-            if (a[m][d].Selected != b[m][d].Selected || a[m][d].Unchangeable != b[m][d].Unchangeable) return false;
-    return true;
 }
 
 bool TfEditSingleCalendar::HasChanges() const
