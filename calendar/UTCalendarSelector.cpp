@@ -150,8 +150,10 @@ TCalendarSelector::TCellLook TCalendarSelector::LookOf(int column, int row) cons
 
 void TCalendarSelector::SyncDayControls()
 {
-    for (int column = 0; column < GridColumns; ++column)
-        for (int row = 1; row < GridRows; ++row) SyncDayControl(column, row);
+    // Week by week, Monday first: the controls are made, and a screen
+    // reader meets them, in date order.
+    for (int row = 1; row < GridRows; ++row)
+        for (int column = 0; column < GridColumns; ++column) SyncDayControl(column, row);
 }
 
 void TCalendarSelector::SyncDayControl(int column, int row)
@@ -270,7 +272,10 @@ void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
     if (!MarkingUnchangeable && !ReadOnly && OnDayClick) {
         const auto* box = qobject_cast<TCheckBox*>(Sender);
         const bool shift = box && box->ClickModifiers.testFlag(Qt::ShiftModifier);
-        if (OnDayClick(*this, Cells[column][row].Day, ticked, shift)) return;
+        if (OnDayClick(*this, Cells[column][row].Day, ticked, shift)) {
+            if (OnEdited) OnEdited();
+            return;
+        }
     }
     if (MarkingUnchangeable) {
         InvertUnchangeable(column, row);
@@ -285,6 +290,7 @@ void TCalendarSelector::DayCheckClick(QCheckBox* Sender)
     // after this handler, and the cell is painted in the same pass.
     SyncDayControl(column, row);
     Grid->UpdateCell(column, row);
+    if (!ReadOnly && OnEdited) OnEdited();
 }
 
 void TCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
@@ -354,6 +360,19 @@ bool TCalendarSelector::SetDaySelected(int day, bool selected)
     return true;
 }
 
+bool TCalendarSelector::SetDayUnchangeable(int day, bool unchangeable)
+{
+    int column = 0;
+    int row = 0;
+    if (!CellOfDay(day, column, row) || !Cells[column][row].Selectable ||
+        Cells[column][row].Unchangeable == unchangeable)
+        return false;
+    InvertUnchangeable(column, row);
+    SyncDayControl(column, row);
+    Grid->UpdateCell(column, row);
+    return true;
+}
+
 // ---------------------------------------------------------------- year
 
 namespace {
@@ -414,6 +433,9 @@ TYearCalendarSelector::TYearCalendarSelector(QWidget* Host) : HostPanel(Host)
             return DayKey(in, day, event);
         };
         month.OnDayFocus = [this](TCalendarSelector& in, int day) { Current = QDate(in.Year, in.Month, day); };
+        month.OnEdited = [this] {
+            if (OnEdited) OnEdited();
+        };
     }
 }
 
@@ -457,6 +479,15 @@ TYearDayStates TYearCalendarSelector::GetYearData() const
 }
 
 void TYearCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
+
+void TYearCalendarSelector::TakeDayStates(const TYearDayStates& days)
+{
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            Months[m]->SetDaySelected(d, days[m][d].Selected);
+            Months[m]->SetDayUnchangeable(d, days[m][d].Unchangeable);
+        }
+}
 
 QCheckBox* TYearCalendarSelector::BoxOf(const QDate& date) const
 {

@@ -98,6 +98,9 @@ public:
     std::function<bool(TCalendarSelector& month, int day, const QKeyEvent& event)> OnDayKey;
     // Told when a day box gains the focus.
     std::function<void(TCalendarSelector& month, int day)> OnDayFocus;
+    // Told after every change the user made to an editable month (a tick,
+    // a mark, or a Shift range taken over by OnDayClick), once it is shown.
+    std::function<void()> OnEdited;
 
     // The full Polish date of a day of this month: "poniedziałek, 5 lipca 2027".
     QString DateText(int day) const;
@@ -106,6 +109,8 @@ public:
     // Chooses or unchooses a day as its box would, without telling the owner;
     // true when the day changed.
     bool SetDaySelected(int day, bool selected);
+    // The same for the unchangeable mark.
+    bool SetDayUnchangeable(int day, bool unchangeable);
     bool IsWorkingDay(int day) const;
     bool IsSelectable(int day) const;
 
@@ -168,6 +173,12 @@ public:
     // The day box the keyboard enters the calendar at: the day that last had
     // the focus, else today, else the first day that has a box.
     QCheckBox* EntryBox() const;
+    // Told after every change the user made to the year's days: one call per
+    // click, key or Shift range.
+    std::function<void()> OnEdited;
+    // Brings every shown day's chosen and unchangeable state to `days`, day
+    // by day, without telling the owner (undo and redo).
+    void TakeDayStates(const TYearDayStates& days);
 
 private:
     bool DayClick(TCalendarSelector& month, int day, bool ticked, bool shift);

@@ -1,8 +1,10 @@
 #include "uPlanYear.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
+#include "UTCalendarPalette.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uCp1250.h"
 #include "uDayCodes.h"
@@ -120,7 +122,7 @@ bool TPlanYear::IsWeekend(unsigned month, unsigned day) const
     return w == Saturday || w == Sunday;
 }
 
-std::vector<TPlanYear::TPeriod> TPlanYear::Periods() const
+std::vector<TPlanYear::TPeriod> TPlanYear::PeriodsWhere(const std::function<bool(unsigned, unsigned)>& marked) const
 {
     std::vector<TPeriod> periods;
     if (!year{Year}.ok()) return periods;
@@ -129,7 +131,7 @@ std::vector<TPlanYear::TPeriod> TPlanYear::Periods() const
     for (sys_days d{year_month_day{year{Year}, January, day{1}}}; d < end; d += days{1}) {
         const year_month_day ymd{d};
         const unsigned m = static_cast<unsigned>(ymd.month()), dd = static_cast<unsigned>(ymd.day());
-        if (IsChosen(m, dd)) {
+        if (marked(m, dd)) {
             if (open) open->Last = ymd;
             else open = TPeriod{ymd, ymd};
         } else if (open && !IsWeekend(m, dd) && !IsFree(m, dd)) {
@@ -139,6 +141,57 @@ std::vector<TPlanYear::TPeriod> TPlanYear::Periods() const
     }
     if (open) periods.push_back(*open);
     return periods;
+}
+
+std::vector<TPlanYear::TPeriod> TPlanYear::Periods() const
+{
+    return PeriodsWhere([this](unsigned m, unsigned d) { return IsChosen(m, d); });
+}
+
+std::string TPlanYear::ChangesText(const TPlanYear& before) const
+{
+    // Only days that exist and are not free can be chosen or marked as shown.
+    const auto chosen = [](const TPlanYear& y, unsigned m, unsigned d) { return y.IsChosen(m, d); };
+    const auto marked = [](const TPlanYear& y, unsigned m, unsigned d) { return y.IsUnchangeable(m, d); };
+    struct TPart {
+        const char* Label;
+        std::function<bool(unsigned, unsigned)> Marked;
+    };
+    const TPart parts[] = {
+        {"dodane: ", [&](unsigned m, unsigned d) { return chosen(*this, m, d) && !chosen(before, m, d); }},
+        {"usunięte: ", [&](unsigned m, unsigned d) { return !chosen(*this, m, d) && chosen(before, m, d); }},
+        {"oznaczone jako niezmienialne: ",
+         [&](unsigned m, unsigned d) { return marked(*this, m, d) && !marked(before, m, d); }},
+        {"bez oznaczenia niezmienialności: ",
+         [&](unsigned m, unsigned d) { return !marked(*this, m, d) && marked(before, m, d); }},
+    };
+    std::string text;
+    for (const TPart& part : parts) {
+        const std::string periods = PeriodsInWords(PeriodsWhere(part.Marked));
+        if (periods.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += part.Label + periods;
+    }
+    return text;
+}
+
+std::string PeriodsInWords(const std::vector<TPlanYear::TPeriod>& periods)
+{
+    const auto dayOf = [](const year_month_day& date) { return std::to_string(unsigned(date.day())); };
+    const auto monthOf = [](const year_month_day& date) {
+        return std::string(TCalendarNames::MonthGenitives[int(unsigned(date.month()))]);
+    };
+    std::string text;
+    for (const TPlanYear::TPeriod& p : periods) {
+        if (!text.empty()) text += ", ";
+        if (p.First == p.Last)
+            text += dayOf(p.First) + ' ' + monthOf(p.First);
+        else if (p.First.month() == p.Last.month())
+            text += dayOf(p.First) + "\u2013" + dayOf(p.Last) + ' ' + monthOf(p.Last);
+        else  // spaced, as Polish writes a dash between words
+            text += dayOf(p.First) + ' ' + monthOf(p.First) + " \u2013 " + dayOf(p.Last) + ' ' + monthOf(p.Last);
+    }
+    return text;
 }
 
 std::string TPlanYear::PeriodsText() const

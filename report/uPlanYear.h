@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ struct TPlanYear {
         std::chrono::year_month_day Last;
     };
     std::vector<TPeriod> Periods() const;
+    // The same stretches of the days `marked(month, day)` picks.
+    std::vector<TPeriod> PeriodsWhere(const std::function<bool(unsigned month, unsigned day)>& marked) const;
+
+    // What this year changes against `before`, the days as periods in words:
+    // "dodane: 5–9 lipca; usunięte: 12 sierpnia", then the unchangeable
+    // marks given and taken; "" when no day shows a change.
+    std::string ChangesText(const TPlanYear& before) const;
 
     // "05.07–16.07, 22.12", or "" without chosen days.
     std::string PeriodsText() const;
@@ -97,6 +105,9 @@ struct TPlanYearRead {
     std::optional<TPlanYear> Year;
     TLayoutProblem Problem;  // when there is no year
 };
+
+// "5–9 lipca, 30 lipca – 2 sierpnia, 12 sierpnia": periods in Polish words.
+std::string PeriodsInWords(const std::vector<TPlanYear::TPeriod>& periods);
 
 // "05.07": a day as the pages and the editing window write it.
 std::string DayMonthText(const std::chrono::year_month_day& date);

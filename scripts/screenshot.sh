@@ -2,7 +2,8 @@
 # Pictures of the windows for people (never needed by the tests): runs the
 # real program under Xvfb on a copy of the sample plan, types the password
 # with xdotool and saves PNGs of the password dialog, the opening window with
-# the comment, the editing window and the limit message.
+# the comment, the editing window, the limit message, and the question that
+# Escape asks with the unsaved ticks named.
 #
 #   scripts/screenshot.sh [BUILD] [OUTDIR]
 #
@@ -108,6 +109,10 @@ xdotool windowfocus --sync "$info"
 xdotool key Return
 xdotool windowfocus --sync "$editor"
 xdotool key Escape
+question=$(window "Zdecyduj")
+shot "$question" 6-closing-question
+xdotool windowfocus --sync "$question"
+xdotool key alt+o  # Odrzuć zmiany
 wait "$app" || true
 app=
 echo "screenshot: pictures in $out"

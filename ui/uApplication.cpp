@@ -5,10 +5,10 @@
 
 TApplication Application;
 
-void TApplication::Terminate()
+void TApplication::Terminate(int status)
 {
     Terminated = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(status);
 }
 
 void TApplication::ProcessMessages()

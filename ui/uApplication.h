@@ -9,9 +9,20 @@
 
 class QDialog;
 
-// The application title: the application's name, and what the taskbar shows
-// for the windows it lists.
+// The application title: what the taskbar shows for the windows it lists.
 inline const QString ApplicationTitle = QStringLiteral("Wakanto ");
+// The application's name, which the window class carries, and the desktop
+// entry the windows belong to.
+inline const QString ApplicationName = QStringLiteral("Wakanto");
+inline const QString DesktopFileName = QStringLiteral("org.wakanto.Wakanto");
+
+// How a run of the program ends.
+enum TExitStatus : int {
+    ExitSaved = 0,      // the plan was written back after editing; also help and version
+    ExitNotEdited = 1,  // ended without editing: a wrong password, a cancelled dialog, an
+                        // unreadable plan, no display
+    ExitUsage = 2,      // an option the program does not know
+};
 
 class TApplication {
 public:
@@ -21,8 +32,9 @@ public:
     // Set once the run is ending; no dialog is shown after that.
     bool Terminated = false;
 
-    // Marks the run as ending and makes every running event loop return.
-    void Terminate();
+    // Marks the run as ending and makes every running event loop return;
+    // the program then ends with `status`.
+    void Terminate(int status = ExitSaved);
 
     // Handles every pending event and returns.
     void ProcessMessages();

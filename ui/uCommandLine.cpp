@@ -1,6 +1,8 @@
 #include "uCommandLine.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,6 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+#include "uApplication.h"
 
 #ifndef WAKANTO_VERSION
 #define WAKANTO_VERSION "unknown"
@@ -26,7 +31,7 @@ void EndPlainlyWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
         std::fputs("wakanto: brak ekranu: nie można połączyć się z pulpitem graficznym\n", stderr);
-        std::_Exit(1);
+        std::_Exit(ExitNotEdited);
     }
     if (qtHandler) qtHandler(type, context, message);
 }
@@ -37,11 +42,51 @@ bool DisplayNamed()
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Started from the desktop (a desktop there, no terminal to read stderr):
+// a message says what stderr says.
+bool OnlyADesktop()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !::isatty(STDERR_FILENO) && platform != "offscreen" && platform != "minimal" &&
+           (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+// The options QApplication takes for itself (with a value where it needs
+// one); any other option is unknown.
+void AddQtOptions(QCommandLineParser& parser)
+{
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "session", "display", "geometry", "title", "name",
+                             "style", "stylesheet", "qmljsdebugger", "visual", "ncols"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "nograb", "dograb", "sync", "cmap", "widgetcount", "testability"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+int RefuseUnknownOption(int argc, char** argv, const QString& name)
+{
+    const QString line = QStringLiteral("wakanto: nieznana opcja: %1%2 (wakanto --help pokazuje dostępne opcje)")
+                             .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    std::fputs(qPrintable(line + u'\n'), stderr);
+    if (OnlyADesktop()) {
+        QApplication app(argc, argv);
+        QMessageBox::warning(nullptr, QStringLiteral("Wakanto"), line.section(QStringLiteral(": "), 1));
+    }
+    return ExitUsage;
+}
+
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, char** argv)
 {
     bool answered = false;
+    QString unknown;
     {
         // No display is needed to answer; the windows get their own application object.
         QCoreApplication core(argc, argv);
@@ -65,6 +110,7 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
         const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                          QStringLiteral("Pokazuje numer wersji."));
         parser.addOptions({help, version});
+        AddQtOptions(parser);
         // Other options (Qt's own, such as -platform or -reverse) are left to the
         // windows: one dash and a word is one option, not a row of letters.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -75,12 +121,14 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
         } else if (parser.isSet(version)) {
             std::printf("wakanto %s\n", WAKANTO_VERSION);
             answered = true;
-        }
+        } else if (!parser.unknownOptionNames().isEmpty())
+            unknown = parser.unknownOptionNames().first();
     }
-    if (answered) return std::fflush(stdout) == 0 ? 0 : 1;
+    if (answered) return std::fflush(stdout) == 0 ? ExitSaved : ExitNotEdited;
+    if (!unknown.isEmpty()) return RefuseUnknownOption(argc, argv, unknown);
     if (!DisplayNamed()) {
         std::fputs(NoDisplay, stderr);
-        return 1;
+        return ExitNotEdited;
     }
     qtHandler = qInstallMessageHandler(EndPlainlyWithoutDisplay);
     return std::nullopt;

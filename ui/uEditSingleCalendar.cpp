@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QDir>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include "uApplication.h"
 #include "uFormKit.h"
 #include "uCalendarFile.h"
+#include "uChoiceForm.h"
 #include "uInfoForm.h"
 #include "uLabourCodeHints.h"
 #include "uPlainFile.h"
@@ -52,6 +56,7 @@ constexpr int CalendarWidth = 1180;
 constexpr int CalendarHeight = 532;
 constexpr int LabourCodeLineHeight = 25;
 
+const QString EditorCaption = QStringLiteral("Edycja grafiku urlopowego");
 const QString MarkingOnCaption = QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu");
 const QString MarkingOffCaption = QStringLiteral("&Wyłącz tryb oznaczania niezmienialnych dni urlopu");
 
@@ -101,6 +106,15 @@ QString LayoutProblemText(const TLayoutProblem& problem)
            tail;
 }
 
+// The same days chosen and marked; a day's other fields do not count.
+bool SameMarks(const TYearDayStates& a, const TYearDayStates& b)
+{
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            if (a[m][d].Selected != b[m][d].Selected || a[m][d].Unchangeable != b[m][d].Unchangeable) return false;
+    return true;
+}
+
 } // namespace
 
 TfEditSingleCalendar::TfEditSingleCalendar()
@@ -108,7 +122,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
                            Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fEditSingleCalendar"));
-    setWindowTitle(QStringLiteral("Edycja grafiku urlopowego"));
+    setWindowTitle(EditorCaption);
     setWindowIconText(ApplicationTitle);  // the taskbar shows the application title
     resize(966, 674);  // an outer size of 982 x 712 with the usual frame
     setFont(ArialFont(11));
@@ -136,6 +150,10 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     labelEmployee = PlaceLabel(Panel1, QStringLiteral("labelEmployee"), QStringLiteral("2009"), heading,
                                QRect(9, 9, 0, 0));
     SetFontColor(labelEmployee, White);
+    // Between the employee and the figures; placed by PlaceChanges.
+    labelChanges = MakeLabel(Panel1, QStringLiteral("labelChanges"), QString(), ArialFont(12));
+    labelChanges->setTextFormat(Qt::PlainText);
+    labelChanges->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = PlaceLabel(Panel8, QStringLiteral("Label2"), QStringLiteral("Urlop należny:"), plain15,
                         QRect(8, 0, 120, 16), right);
     Label3 = PlaceLabel(Panel8, QStringLiteral("Label3"), QStringLiteral("Urlop zaległy:"), plain15,
@@ -218,6 +236,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     layout->addWidget(Panel4);
 
     CreatePlanMenu();
+    CreateEditActions();
     FormCreate();
 }
 
@@ -239,6 +258,26 @@ void TfEditSingleCalendar::CreatePlanMenu()
     connect(ExportAction, &QAction::triggered, this, &TfEditSingleCalendar::ExportPlan);
 }
 
+void TfEditSingleCalendar::CreateEditActions()
+{
+    UndoAction = new QAction(QStringLiteral("Cofnij"), this);
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoAction = new QAction(QStringLiteral("Ponów"), this);
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    SaveAction = new QAction(QStringLiteral("Zapisz zmiany"), this);
+    SaveAction->setObjectName(QStringLiteral("SaveAction"));
+    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (QAction* action : {UndoAction, RedoAction, SaveAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(UndoAction, &QAction::triggered, this, &TfEditSingleCalendar::Undo);
+    connect(RedoAction, &QAction::triggered, this, &TfEditSingleCalendar::Redo);
+    connect(SaveAction, &QAction::triggered, this, &TfEditSingleCalendar::SBZapiszClick);
+}
+
 TPlanYear TfEditSingleCalendar::ShownYear() const
 {
     TPlanYear year = Loaded;
@@ -257,6 +296,11 @@ void TfEditSingleCalendar::PrintPlan()
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);  // the page keeps its own margins
     printer.setDocName(QStringLiteral("Grafik urlopowy %1").arg(year.Year));
+    // Printed to a file, the plan's folder and a name of this employee's own,
+    // so that a second employee's print does not replace the first.
+    printer.setOutputFileName(ProposedFile(year, QStringLiteral("Grafik urlopowy"), QStringLiteral(".pdf")));
+    // The proposal must not put printing to a file before a real printer.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Drukuj plan"));
     if (Application.ShowModal(dialog) != QDialog::Accepted) return;
@@ -272,6 +316,18 @@ void TfEditSingleCalendar::PrintPlan()
     }
     TYearPage::DrawEmployeePage(painter, page, year);
     painter.end();
+}
+
+QString TfEditSingleCalendar::ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const
+{
+    QString employee = QString::fromStdString(year.Name + ' ' + year.Surname).simplified();
+    // A name is a file name here: no folder separators, no control characters.
+    for (QChar& c : employee)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
+    QString name = stem + u' ' + QString::number(year.Year);
+    if (!employee.isEmpty()) name += u' ' + employee;
+    const QFileInfo planFile(QFile::decodeName(PlanDocument->PlanData.FileName.c_str()));
+    return QDir(planFile.absolutePath()).filePath(name + suffix);
 }
 
 void TfEditSingleCalendar::ExportPlan()
@@ -308,6 +364,7 @@ void TfEditSingleCalendar::FormCreate()
     YearCalendar->SetYearData(2009, TYearDayStates{});
     YearCalendar->OnDayChange = [this](bool Ticked) { CalendarDayChanged(Ticked); };
     YearCalendar->OnDaysChange = [this](int Change) { CalendarDaysChanged(Change); };
+    YearCalendar->OnEdited = [this] { DaysEdited(); };
 }
 
 void TfEditSingleCalendar::FormDestroy()
@@ -319,6 +376,9 @@ void TfEditSingleCalendar::FormShow()
 {
     TWorkingWithSingleXML& plan = *PlanDocument;
     LayoutFailed = false;
+    CloseDecided = false;
+    UndoSteps.clear();
+    RedoSteps.clear();
     yearName->setText(QString::number(plan.PlanData.IdYear));
     YearCalendar->HideYear();
     SetMarkingMode(false);
@@ -342,6 +402,7 @@ void TfEditSingleCalendar::FormShow()
     if (!read.Year) {
         labelLeft->clear();  // no count can be given for a plan that cannot be laid out
         ShowLabourCodeHints();
+        ShowChanges();
         FailLayout(LayoutProblemText(read.Problem));
         return;
     }
@@ -350,8 +411,11 @@ void TfEditSingleCalendar::FormShow()
     DaysLeft = Wrapped(Loaded.Left());
     ShowDaysLeft();
 
-    YearCalendar->SetYearData(Loaded.Year, Loaded.DayStates());
+    ShownDays = Loaded.DayStates();
+    Kept = {ShownDays, DaysLeft};
+    YearCalendar->SetYearData(Loaded.Year, ShownDays);
     YearCalendar->ShowYear(false);
+    ShowChanges();
     // The keyboard starts in the calendar, where Space ticks the day it shows.
     if (QCheckBox* box = YearCalendar->EntryBox()) box->setFocus(Qt::OtherFocusReason);
     ShowLabourCodeHints();
@@ -411,22 +475,129 @@ void TfEditSingleCalendar::ShowLabourCodeHints()
     labelLabourCode->setToolTip(hints.join(u'\n'));
 }
 
-void TfEditSingleCalendar::SBZapiszClick()
+bool TfEditSingleCalendar::KeepChanges()
 {
-    if (LayoutFailed) return;  // the calendar was not filled from this plan
+    if (LayoutFailed) return false;  // the calendar was not filled from this plan
     TWorkingWithSingleXML& plan = *PlanDocument;
     if (DaysLeft < 0 && plan.PlanData.CheckRange) {
         infoForm->Inform(QStringLiteral("Informacja"),
                          QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik."));
-        return;
+        return false;
     }
     ShownYear().WriteDayLists(plan);
+    return true;
+}
+
+void TfEditSingleCalendar::SBZapiszClick()
+{
+    if (!KeepChanges()) return;
+    CloseDecided = true;
     close();
 }
 
 void TfEditSingleCalendar::SBAnulujClick()
 {
+    CloseDecided = true;  // the explicit way to throw the changes away
     close();
+}
+
+bool TfEditSingleCalendar::HasChanges() const
+{
+    return !LayoutFailed && !SameMarks(Kept.Days, ShownDays);
+}
+
+QString TfEditSingleCalendar::ChangesText() const
+{
+    if (!HasChanges()) return {};
+    TPlanYear before = Loaded;
+    before.TakeDayStates(ShownDays);
+    TPlanYear now = Loaded;
+    now.TakeDayStates(Kept.Days);
+    return QString::fromStdString(now.ChangesText(before));
+}
+
+void TfEditSingleCalendar::DaysEdited()
+{
+    const TYearDayStates now = YearCalendar->GetYearData();
+    if (SameMarks(now, Kept.Days)) return;
+    UndoSteps.push_back(Kept);
+    RedoSteps.clear();
+    Kept = {now, DaysLeft};
+    ShowChanges();
+}
+
+void TfEditSingleCalendar::Undo()
+{
+    TakeStep(UndoSteps, RedoSteps);
+}
+
+void TfEditSingleCalendar::Redo()
+{
+    TakeStep(RedoSteps, UndoSteps);
+}
+
+void TfEditSingleCalendar::TakeStep(std::vector<TDaysStep>& from, std::vector<TDaysStep>& to)
+{
+    if (from.empty() || LayoutFailed) return;
+    to.push_back(Kept);
+    Kept = from.back();
+    from.pop_back();
+    YearCalendar->TakeDayStates(Kept.Days);
+    DaysLeft = Kept.Left;
+    ShowDaysLeft();
+    ShowLabourCodeHints();
+    ShowChanges();
+}
+
+void TfEditSingleCalendar::ShowChanges()
+{
+    const bool changed = HasChanges();
+    // The usual mark of a document with unsaved changes.
+    setWindowTitle(changed ? EditorCaption + u'*' : EditorCaption);
+    UndoAction->setEnabled(!UndoSteps.empty());
+    RedoAction->setEnabled(!RedoSteps.empty());
+    const QString changes = ChangesText();
+    const QString text = changes.isEmpty() ? QString() : QStringLiteral("Niezapisane zmiany: ") + changes;
+    labelChanges->setToolTip(text);
+    labelChanges->setAccessibleName(text);
+    ChangesShown = text;
+    PlaceChanges();
+}
+
+void TfEditSingleCalendar::PlaceChanges()
+{
+    // From the employee's name to the figures' panel, cut short with "…".
+    const int left = labelEmployee->geometry().right() + 24;
+    const int room = std::max(0, width() - Panel8->width() - left - 8);
+    labelChanges->setGeometry(left, 0, room, Panel1->height());
+    labelChanges->setText(labelChanges->fontMetrics().elidedText(ChangesShown, Qt::ElideRight, room));
+}
+
+TfEditSingleCalendar::TCloseAnswer TfEditSingleCalendar::AskBeforeClosing()
+{
+    QString changes = ChangesText();
+    if (changes.size() > 240) changes = changes.left(240) + QStringLiteral(" …");
+    const int answer = choiceForm->Choose(
+        QStringLiteral("Zdecyduj"),
+        QStringLiteral("Grafik ma niezapisane zmiany (%1). Zapisać je przed zamknięciem okna?").arg(changes),
+        {QStringLiteral("&Zapisz zmiany"), QStringLiteral("&Wróć do kalendarza"), QStringLiteral("&Odrzuć zmiany")});
+    if (answer == 0) return TCloseAnswer::Save;
+    if (answer == 2) return TCloseAnswer::Discard;
+    return TCloseAnswer::Back;  // also Esc and the question's close button
+}
+
+void TfEditSingleCalendar::closeEvent(QCloseEvent* event)
+{
+    // Escape and the window's close command never throw ticks away unasked.
+    if (!CloseDecided && HasChanges()) {
+        const TCloseAnswer answer = AskBeforeClosing();
+        if (answer == TCloseAnswer::Back || (answer == TCloseAnswer::Save && !KeepChanges())) {
+            event->ignore();
+            return;
+        }
+    }
+    CloseDecided = false;
+    QDialog::closeEvent(event);
 }
 
 void TfEditSingleCalendar::FormKeyPress(char& Key)
@@ -490,6 +661,7 @@ void TfEditSingleCalendar::resizeEvent(QResizeEvent* event)
         height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
     Panel3->setMaximumHeight(height);
     QDialog::resizeEvent(event);
+    PlaceChanges();
 }
 
 bool TfEditSingleCalendar::focusNextPrevChild(bool next)

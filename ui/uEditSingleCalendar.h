@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UTCalendarSelector.h"
 #include "uPlanYear.h"
@@ -88,6 +89,26 @@ public:
     QAction* ExportAction = nullptr;
     void PrintPlan();
     void ExportPlan();
+    // A file next to the plan: "Grafik urlopowy 2027 Anna Kowalska.pdf".
+    QString ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const;
+
+    // Undo and redo of ticks and marks, one step per click, key or Shift
+    // range, the count of days left following; Ctrl+S saves as "Zapisz
+    // zmiany" does.
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* SaveAction = nullptr;
+    void Undo();
+    void Redo();
+    // The calendar differs from the plan as shown: a tick or a mark is not kept.
+    bool HasChanges() const;
+    // The unsaved changes as periods in words, "" without any.
+    QString ChangesText() const;
+    // Next to the figures: the unsaved changes.
+    QLabel* labelChanges = nullptr;
+    // Asked when Escape or the close command would throw changes away.
+    enum class TCloseAnswer { Save, Discard, Back };
+    TCloseAnswer AskBeforeClosing();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Tab: the calendar (one stop, at its current day), then the three buttons.
     bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreatePlanMenu();
@@ -109,6 +131,27 @@ private:
     void FailLayout(const QString& message);
     // The plan's year as the last FormShow laid it out.
     TPlanYear Loaded;
+
+    struct TDaysStep {
+        TYearDayStates Days{};
+        std::int32_t Left = 0;
+    };
+    // The calendar's days at the show, and as the last step left them.
+    TYearDayStates ShownDays{};
+    TDaysStep Kept;
+    std::vector<TDaysStep> UndoSteps;
+    std::vector<TDaysStep> RedoSteps;
+    void CreateEditActions();
+    void DaysEdited();
+    void TakeStep(std::vector<TDaysStep>& from, std::vector<TDaysStep>& to);
+    void ShowChanges();
+    void PlaceChanges();
+    QString ChangesShown;  // labelChanges' whole text
+    // The limit check and the day lists rebuilt, as "Zapisz zmiany" does;
+    // false when the window must stay open.
+    bool KeepChanges();
+    // "Zapisz zmiany" and "Anuluj zmiany" have decided what the close keeps.
+    bool CloseDecided = false;
 };
 
 extern TfEditSingleCalendar* fEditSingleCalendar;

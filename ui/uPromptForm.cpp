@@ -22,6 +22,8 @@ TpromptForm::TpromptForm()
     // The toolkit's password character is "*", not the style's bullet.
     wynik->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     wynik->installEventFilter(this);
+    // A screen reader names the field by its prompt.
+    napis1->setBuddy(wynik);
     SpeedButton1 = MakeButton(QStringLiteral("SpeedButton1"), QStringLiteral("  &Ok   "),
                               QStringLiteral("tick"), QPoint(192, 78));
     SpeedButton2 = MakeButton(QStringLiteral("SpeedButton2"), QStringLiteral("  &Anuluj   "),

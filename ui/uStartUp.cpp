@@ -1,9 +1,11 @@
 #include "uStartUp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 
+#include "uAccessibleApplication.h"
 #include "uApplication.h"
 #include "uChoiceForm.h"
 #include "uEditSingleCalendar.h"
@@ -39,10 +41,19 @@ void FreeForms()
     fWakantoMain = nullptr;
 }
 
+void SetUpApplication()
+{
+    QCoreApplication::setApplicationName(ApplicationName);
+    InstallAccessibleApplication();
+    QGuiApplication::setDesktopFileName(DesktopFileName);
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(DesktopFileName, QIcon(QStringLiteral(":/pictures/org.wakanto.Wakanto.svg"))));
+}
+
 int RunWakanto(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(ApplicationTitle);
+    SetUpApplication();
     InstallQtTranslations(app);
     // The run ends when the main window closes, not when the last window hides.
     app.setQuitOnLastWindowClosed(false);
@@ -51,7 +62,8 @@ int RunWakanto(int argc, char** argv)
     // The plan path as the bytes the system gave: a name that is not UTF-8
     // still names the same file. (QApplication has taken its own options out.)
     for (int i = 1; i < argc; ++i) fWakantoMain->Arguments << QByteArray(argv[i]);
-    QObject::connect(fWakantoMain, &TfWakantoMain::Closed, &app, [] { Application.Terminate(); });
+    QObject::connect(fWakantoMain, &TfWakantoMain::Closed, &app,
+                     [] { Application.Terminate(fWakantoMain->ExitStatus); });
 
     QTimer::singleShot(0, fWakantoMain, &TfWakantoMain::Start);
     const int result = app.exec();

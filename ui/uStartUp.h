@@ -7,5 +7,9 @@ void CreateForms();
 // Frees the five windows, the last created first.
 void FreeForms();
 
+// What the desktop knows the program by: its name (the window class), its
+// desktop entry and its icon, from the icon theme or the bundled one.
+void SetUpApplication();
+
 // The whole program: start-up, the message loop until the main window closes, the end.
 int RunWakanto(int argc, char** argv);

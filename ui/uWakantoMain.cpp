@@ -255,6 +255,7 @@ void TfWakantoMain::SavePlanWithRetry()
         else if (choice != 1)
             return;
     }
+    ExitStatus = ExitSaved;
 }
 
 void TfWakantoMain::keyPressEvent(QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "UWorkingWithSimpleXml.h"
+#include "uApplication.h"
 
 class QFileDialog;
 class QLabel;
@@ -45,6 +46,9 @@ public:
     // FormShow, then show the window unless FormShow has closed it.
     void Start();
     bool IsClosed() const { return FormClosed; }
+    // How the run ends: saved once the plan has been written back after
+    // editing, not edited until then.
+    int ExitStatus = ExitNotEdited;
 
     void FormCreate();
     void FormDestroy();

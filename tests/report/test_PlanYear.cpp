@@ -61,6 +61,32 @@ TEST(PlanYear, PeriodsBridgeWeekendsAndFreeDaysOnly)
     for (const auto& c : cases) EXPECT_EQ(c.plan.PeriodsText(), c.text) << c.what;
 }
 
+TEST(PlanYear, ChangesAreTold_asPeriodsInPolishWords)
+{
+    // 2027-07-05 is a Monday; 11-11 (Thursday) a free day.
+    const TPlanYear before = Year2027({{8, 12, C}, {8, 13, C}, {11, 11, F}, {3, 1, U}});
+    const struct {
+        const char* what;
+        TPlanYear now;
+        std::string text;
+    } cases[] = {
+        {"no change", before, ""},
+        {"a working week added, a day removed",
+         Year2027({{7, 5, C}, {7, 6, C}, {7, 7, C}, {7, 8, C}, {7, 9, C}, {8, 13, C}, {11, 11, F}, {3, 1, U}}),
+         "dodane: 5\u20139 lipca; usuni\u0119te: 12 sierpnia"},
+        {"across a month's end and a weekend, and a single day",
+         Year2027({{7, 30, C}, {8, 2, C}, {12, 24, C}, {8, 12, C}, {8, 13, C}, {11, 11, F}, {3, 1, U}}),
+         "dodane: 30 lipca \u2013 2 sierpnia, 24 grudnia"},
+        {"over a free weekday", Year2027({{11, 10, C}, {11, 12, C}, {8, 12, C}, {8, 13, C}, {11, 11, F}, {3, 1, U}}),
+         "dodane: 10\u201312 listopada"},
+        {"both removed: one period", Year2027({{11, 11, F}, {3, 1, U}}), "usuni\u0119te: 12\u201313 sierpnia"},
+        {"marks given and taken",
+         Year2027({{8, 12, C}, {8, 13, C}, {11, 11, F}, {3, 2, U}}),
+         "oznaczone jako niezmienialne: 2 marca; bez oznaczenia niezmienialno\u015bci: 1 marca"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.now.ChangesText(before), c.text) << c.what;
+}
+
 TEST(PlanYear, CountsWhoIsAwayAsShown)
 {
     const std::vector<TPlanYear> plans = {Year2027({{7, 14, C}, {7, 15, C}}), Year2027({{7, 14, C}, {7, 15, C | F}}),

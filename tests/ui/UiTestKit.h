@@ -55,8 +55,10 @@ inline void TypeText(QWidget* widget, const QString& text)
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "uApplication.h"
+#include "uChoiceForm.h"
 #include "uEditSingleCalendar.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
@@ -111,6 +113,20 @@ public:
         return form.windowTitle();
     }
 };
+
+// The answers of the editing window's question before it closes with unsaved changes.
+enum class TClosingAnswer { Save = 0, Back = 1, Discard = 2 };
+
+// Answers that question next, ahead of any other queued answer; the question
+// is logged into `log` when one is given.
+inline void AnswerClosingQuestion(TClosingAnswer answer, QStringList* log = nullptr)
+{
+    Application.ModalAnswers.push_front([answer, log](QDialog& form) {
+        if (log) *log << form.windowTitle() + '|' + choiceForm->napis1->text();
+        QToolButton* buttons[] = {choiceForm->SpeedButton1, choiceForm->SpeedButton2, choiceForm->SpeedButton3};
+        if (&form == choiceForm) buttons[int(answer)]->click();
+    });
+}
 
 // The box of `day` in `month` of the editing window's calendar, or nullptr.
 inline QCheckBox* DayBox(int month, int day)

@@ -141,6 +141,31 @@ private slots:
         QVERIFY(ReadBytes(raw) == rawBytes);
         QVERIFY(ReadBytes(lookalike) == lookalikeBytes);
     }
+
+    // An option the program does not know is said in one line, with status
+    // 2, and is never taken for a plan's name; Qt's own options still pass.
+    void anUnknownOptionIsRefusedWithStatusTwo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--bogus") << QStringList{QStringLiteral("--bogus")}
+                                 << QStringLiteral("wakanto: nieznana opcja: --bogus (wakanto --help pokazuje "
+                                                   "dostępne opcje)\n");
+        QTest::newRow("after a plan") << QStringList{QStringLiteral("plan.kwgu"), QStringLiteral("-x")}
+                                      << QStringLiteral("wakanto: nieznana opcja: -x (wakanto --help pokazuje "
+                                                        "dostępne opcje)\n");
+    }
+
+    void anUnknownOptionIsRefusedWithStatusTwo()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, err);
+        const TRun run = RunWakanto(args);
+        QCOMPARE(run.Status, 2);
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(run.Err, err);
+    }
+
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "uAccessibleApplication.h"
 #include "uApplication.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
@@ -41,6 +42,7 @@ class DialogsTest : public QObject {
 private slots:
     void initTestCase()
     {
+        InstallAccessibleApplication();  // as at start-up
         questionForm = new TquestionForm;
         promptForm = new TpromptForm;
         infoForm = new TinfoForm;
@@ -340,6 +342,32 @@ private slots:
         // The designed captions themselves stay as they are.
         QCOMPARE(promptForm->SpeedButton1->text(), QStringLiteral("  &Ok   "));
     }
+
+    // A screen reader names the password field by its prompt, and a closed
+    // dialog is no longer among the program's windows in its tree.
+    void readersHearThePromptAndClosedDialogsLeaveTheTree()
+    {
+        const auto topWindows = [] {
+            QList<QObject*> windows;
+            QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+            for (int i = 0; i < application->childCount(); ++i) windows << application->child(i)->object();
+            return windows;
+        };
+        QString name;
+        bool listedWhileOpen = false;
+        Application.ModalAnswers.push_back([&](QDialog& form) {
+            name = QAccessible::queryAccessibleInterface(promptForm->wynik)->text(QAccessible::Name);
+            listedWhileOpen = topWindows().contains(&form);
+            form.close();
+        });
+        promptForm->PasswordMode = true;
+        promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("Podaj hasło dostępu do planu."), QString());
+        QCOMPARE(name, QStringLiteral("Podaj hasło dostępu do planu."));
+        QVERIFY(listedWhileOpen);
+        QVERIFY(!topWindows().contains(promptForm));
+        QVERIFY(!topWindows().contains(infoForm));
+    }
+
 };
 
 QTEST_MAIN(DialogsTest)

@@ -292,6 +292,7 @@ private slots:
         Show(selected, {"20090801"});
         Editor->SBNiezmienialne->click();
         DayBox(7, 20)->click();
+        AnswerClosingQuestion(TClosingAnswer::Discard);  // the mark is not kept
         QTest::keyClick(DayBox(7, 21), Qt::Key_Escape);
         QVERIFY(!Editor->isVisible());
         QCOMPARE(Plan->EmployeeData.SelectedDays, selected);
@@ -574,6 +575,215 @@ private slots:
         QTest::keyClick(Editor, Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY(!Editor->isVisible());
     }
+
+    // Escape and the close command ask before ticks or marks are lost; each
+    // answer leaves the plan's lists as "Zapisz zmiany" or a cancel would.
+    void closingWithUnsavedChangesAsksFirst_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");  // TClosingAnswer, or -1: the question closed with Esc
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<TCodes>("selected");
+        const TCodes loaded = {"20090812"};
+        const TCodes saved = {"20090706", "20090707", "20090708", "20090709", "20090710"};
+        for (const char* way : {"esc", "close"}) {
+            QTest::addRow("%s, Zapisz zmiany", way) << QString(way) << int(TClosingAnswer::Save) << true << saved;
+            QTest::addRow("%s, Odrzuć zmiany", way) << QString(way) << int(TClosingAnswer::Discard) << true << loaded;
+            QTest::addRow("%s, Wróć do kalendarza", way) << QString(way) << int(TClosingAnswer::Back) << false << loaded;
+            QTest::addRow("%s, question closed", way) << QString(way) << -1 << false << loaded;
+        }
+    }
+
+    void closingWithUnsavedChangesAsksFirst()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(TCodes, selected);
+        Show({"20090812"});
+        DayBox(7, 6)->click();
+        QTest::mouseClick(DayBox(7, 10), Qt::LeftButton, Qt::ShiftModifier);  // Monday to Friday
+        DayBox(8, 12)->click();
+        QStringList asked;
+        if (answer >= 0)
+            AnswerClosingQuestion(TClosingAnswer(answer), &asked);
+        else
+            Application.ModalAnswers.push_front([&asked](QDialog& form) {
+                asked << form.windowTitle() + '|' + choiceForm->napis1->text();
+                QTest::keyClick(&form, Qt::Key_Escape);
+            });
+        if (way == QLatin1String("esc"))
+            QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
+        else
+            Editor->close();
+        QCOMPARE(asked, QStringList{QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 6–10 lipca; "
+                                                   "usunięte: 12 sierpnia). Zapisać je przed zamknięciem okna?")});
+        QCOMPARE(choiceForm->SpeedButton1->text(), QStringLiteral("&Zapisz zmiany"));
+        QCOMPARE(choiceForm->SpeedButton2->text(), QStringLiteral("&Wróć do kalendarza"));
+        QCOMPARE(choiceForm->SpeedButton3->text(), QStringLiteral("&Odrzuć zmiany"));
+        QCOMPARE(Editor->isVisible(), !closed);
+        QCOMPARE(Plan->EmployeeData.SelectedDays, selected);
+        if (!closed) {
+            // Back in the calendar, the ticks are all there.
+            QCOMPARE(Left(), QStringLiteral("21"));
+            QVERIFY(DayBox(7, 8)->isChecked());
+        }
+    }
+
+    // Nothing to lose: no question, and the lists stay as loaded.
+    void closingWithNothingChangedDoesNotAsk_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("esc") << QStringLiteral("esc");
+        QTest::newRow("close") << QStringLiteral("close");
+        QTest::newRow("Anuluj zmiany after a tick") << QStringLiteral("cancel");
+    }
+
+    void closingWithNothingChangedDoesNotAsk()
+    {
+        QFETCH(QString, way);
+        const TCodes loaded = {"20090709", "20090706", "20090706"};
+        Show(loaded, {"20090706"});
+        DayBox(7, 20)->click();
+        if (way != QLatin1String("cancel")) DayBox(7, 20)->click();  // ticked and unticked: as loaded
+        QVERIFY(!Editor->HasChanges() || way == QLatin1String("cancel"));
+        if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 20), Qt::Key_Escape);
+        if (way == QLatin1String("close")) Editor->close();
+        if (way == QLatin1String("cancel")) Editor->SBAnuluj->click();
+        QVERIFY(!Editor->isVisible());
+        QCOMPARE(Plan->EmployeeData.SelectedDays, loaded);
+        QCOMPARE(Plan->EmployeeData.UnchangeableDays, TCodes({"20090706"}));
+    }
+
+    // One step per click and per Shift range; the count follows both ways;
+    // a new tick after an undo drops what could have been redone.
+    void undoAndRedoAcrossAShiftRange()
+    {
+        Show({});
+        const auto key = [](QKeySequence sequence) {
+            QTest::keySequence(QApplication::focusWidget(), sequence);
+        };
+        const auto ticked = [](int from, int to) {
+            for (int day = from; day <= to; ++day)
+                if (QCheckBox* box = DayBox(3, day); box && !box->isChecked()) return false;
+            return true;
+        };
+        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        DayBox(3, 9)->click();  // Monday 9 March
+        QTest::mouseClick(DayBox(3, 20), Qt::LeftButton, Qt::ShiftModifier);  // to Friday 20 March
+        QCOMPARE(Left(), QStringLiteral("16"));
+        QVERIFY(Editor->UndoAction->isEnabled());
+
+        key(QKeySequence(QStringLiteral("Ctrl+Z")));  // the whole range
+        QCOMPARE(Left(), QStringLiteral("25"));
+        QVERIFY(DayBox(3, 9)->isChecked());
+        QVERIFY(!DayBox(3, 10)->isChecked() && !DayBox(3, 20)->isChecked());
+        key(QKeySequence(QStringLiteral("Ctrl+Z")));  // the first click
+        QCOMPARE(Left(), QStringLiteral("26"));
+        QVERIFY(!DayBox(3, 9)->isChecked());
+        QVERIFY(!Editor->UndoAction->isEnabled());
+        QVERIFY(!Editor->HasChanges());
+        QCOMPARE(Editor->windowTitle(), QStringLiteral("Edycja grafiku urlopowego"));
+        key(QKeySequence(QStringLiteral("Ctrl+Z")));  // nothing left to undo
+        QCOMPARE(Left(), QStringLiteral("26"));
+
+        key(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        QCOMPARE(Left(), QStringLiteral("25"));
+        key(QKeySequence(QStringLiteral("Ctrl+Y")));
+        QCOMPARE(Left(), QStringLiteral("16"));
+        QVERIFY(ticked(9, 13) && ticked(16, 20));
+        QVERIFY(!Editor->RedoAction->isEnabled());
+
+        // Marks are steps too, and leave the count alone.
+        Editor->SBNiezmienialne->click();
+        DayBox(3, 11)->click();
+        QVERIFY(Editor->YearCalendar->GetYearData()[3][11].Unchangeable);
+        key(QKeySequence(QStringLiteral("Ctrl+Z")));
+        QVERIFY(!Editor->YearCalendar->GetYearData()[3][11].Unchangeable);
+        QCOMPARE(Left(), QStringLiteral("16"));
+        Editor->SBNiezmienialne->click();
+
+        key(QKeySequence(QStringLiteral("Ctrl+Z")));
+        DayBox(3, 2)->click();  // a new step: the range can no longer be redone
+        QVERIFY(!Editor->RedoAction->isEnabled());
+        key(QKeySequence(QStringLiteral("Ctrl+Y")));
+        QCOMPARE(Left(), QStringLiteral("24"));
+        Editor->SBZapisz->click();
+        QCOMPARE(Plan->EmployeeData.SelectedDays, TCodes({"20090302", "20090309"}));
+        QCOMPARE(Plan->EmployeeData.UnchangeableDays, TCodes{});
+    }
+
+    // Ctrl+S is "Zapisz zmiany": at the limit it saves and closes, over it
+    // it says so and stays.
+    void ctrlSSavesAsZapiszZmiany()
+    {
+        Show({});
+        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        TickSeptember(26);
+        QCOMPARE(Left(), QStringLiteral("0"));
+        DayBox(10, 1)->click();
+        QCOMPARE(Left(), QStringLiteral("-1"));
+        QStringList seen;
+        Application.ModalAnswers.push_front([&seen](QDialog& form) {
+            seen << TDialogScript::Describe(form);
+            form.close();
+        });
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(seen, QStringList{LimitMessage});
+        QVERIFY(Editor->isVisible());
+        QVERIFY(Plan->EmployeeData.SelectedDays.empty());
+
+        DayBox(10, 1)->click();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(!Editor->isVisible());
+        QCOMPARE(Plan->EmployeeData.SelectedDays.size(), std::size_t(26));
+    }
+
+    // The caption marks unsaved changes; the strip of figures names them.
+    void captionAndFiguresShowWhatIsNotSaved()
+    {
+        Show({"20090812"}, {"20090812"});
+        QCOMPARE(Editor->labelChanges->text(), QString());
+        DayBox(7, 31)->click();  // Friday 31 July
+        QTest::mouseClick(DayBox(8, 4), Qt::LeftButton, Qt::ShiftModifier);  // to Tuesday 4 August
+        DayBox(8, 12)->click();
+        DayBox(12, 24)->click();
+        Editor->SBNiezmienialne->click();
+        DayBox(12, 24)->click();
+        const QString changes = QStringLiteral(
+            "Niezapisane zmiany: dodane: 31 lipca – 4 sierpnia, 24 grudnia; usunięte: 12 sierpnia; "
+            "oznaczone jako niezmienialne: 24 grudnia");
+        QCOMPARE(Editor->windowTitle(), QStringLiteral("Edycja grafiku urlopowego*"));
+        QCOMPARE(Editor->labelChanges->toolTip(), changes);
+        QCOMPARE(Editor->labelChanges->accessibleName(), changes);
+        // As wide as the window opens on 1366 x 768: the most of it shows, the rest after "…".
+        Editor->resize(1190, 674);
+        QVERIFY2(Editor->labelChanges->text().startsWith(changes.left(60)), qPrintable(Editor->labelChanges->text()));
+        QVERIFY(Editor->labelChanges->text().endsWith(u'…'));
+        // Within its strip: never over the employee or the figures.
+        QVERIFY(Editor->labelChanges->geometry().left() > Editor->labelEmployee->geometry().right());
+        QVERIFY(Editor->labelChanges->geometry().right() < Editor->Panel8->geometry().left());
+        for (int step = 0; step < 5; ++step) Editor->Undo();
+        QCOMPARE(Editor->windowTitle(), QStringLiteral("Edycja grafiku urlopowego"));
+        QCOMPARE(Editor->labelChanges->text(), QString());
+    }
+
+    // A reader meets the days of a month in date order.
+    void dayBoxesAreMetInDateOrder()
+    {
+        Show({});
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(Editor->YearCalendar->MonthPanels[1]);
+        QVERIFY(panel);
+        QStringList boxes;
+        for (int i = 0; i < panel->childCount(); ++i)
+            if (QAccessibleInterface* child = panel->child(i); child && child->role() == QAccessible::CheckBox)
+                boxes << child->text(QAccessible::Name);
+        QCOMPARE(boxes.size(), 30);  // 1 January is free
+        QCOMPARE(boxes.value(0), QStringLiteral("piątek, 2 stycznia 2009"));
+        QCOMPARE(boxes.value(1), QStringLiteral("sobota, 3 stycznia 2009"));
+        QCOMPARE(boxes.value(29), QStringLiteral("sobota, 31 stycznia 2009"));
+    }
+
 };
 
 QTEST_MAIN(EditSingleCalendarTest)

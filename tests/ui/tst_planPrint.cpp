@@ -2,6 +2,7 @@
 // saved or not, on one A4 page (printed to a PDF file) and as iCalendar; and
 // each day on the pages in the colour the calendar paints it.
 
+#include <QLineEdit>
 #include <QAction>
 #include <QFileDialog>
 #include <QImage>
@@ -217,6 +218,22 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // Nothing was saved into the plan.
         QCOMPARE(Plan->EmployeeData.SelectedDays.size(), std::size_t(5));
+    }
+
+    // Printed to a file, the plan's folder and the employee's own name.
+    void printProposesAFileNextToThePlanNamedForTheEmployee()
+    {
+        ShowAndTick();
+        QString proposed;
+        Script.Then([&](QDialog& form) {
+            proposed = static_cast<QPrintDialog&>(form).printer()->outputFileName();
+            if (auto* field = form.findChild<QLineEdit*>(QStringLiteral("filename")); field && field->isEnabled())
+                proposed = field->text();
+            form.reject();
+        });
+        Script.NoMore();
+        Editor->PrintAction->trigger();
+        QCOMPARE(proposed, Dir.filePath(QStringLiteral("Grafik urlopowy 2027 Łucja Świętek.pdf")));
     }
 
     void cancelledPrintDialogPrintsNothing()

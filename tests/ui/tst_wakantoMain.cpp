@@ -515,6 +515,9 @@ private slots:
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
             DayBox(7, 10)->click();  // ticked in every case; kept only by a save
+            // Escape and the close button ask first: the tick is thrown away.
+            if (way == QLatin1String("esc") || way == QLatin1String("close"))
+                AnswerClosingQuestion(TClosingAnswer::Discard);
             if (way == QLatin1String("save")) editor.SBZapisz->click();
             if (way == QLatin1String("cancel")) editor.SBAnuluj->click();
             if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
@@ -772,6 +775,134 @@ private slots:
         QCOMPARE(written->Name, fields.Name);
         QCOMPARE(written->Comment, fields.Comment);
     }
+
+    // Every way out of the editing window writes, byte for byte, what
+    // "Zapisz zmiany" writes or what a cancel writes, and the run ends with
+    // status 0 (a plan was written).
+    void everyWayOutWritesWhatSaveOrCancelWrites_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Zapisz zmiany") << QStringLiteral("save") << true;
+        QTest::newRow("Ctrl+S") << QStringLiteral("ctrl+s") << true;
+        QTest::newRow("Esc, Zapisz zmiany") << QStringLiteral("esc:save") << true;
+        QTest::newRow("close button, Zapisz zmiany") << QStringLiteral("close:save") << true;
+        QTest::newRow("Anuluj zmiany") << QStringLiteral("cancel") << false;
+        QTest::newRow("Esc, Odrzuć zmiany") << QStringLiteral("esc:discard") << false;
+        QTest::newRow("close button, Odrzuć zmiany") << QStringLiteral("close:discard") << false;
+        QTest::newRow("close button, Wróć, then Anuluj zmiany") << QStringLiteral("close:back") << false;
+        QTest::newRow("Esc after the tick is undone") << QStringLiteral("undo") << false;
+    }
+
+    void everyWayOutWritesWhatSaveOrCancelWrites()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, kept);
+        TTestPlanFile plan(Plan2009());
+        const QString how = way.section(u':', 0, 0), answer = way.section(u':', 1);
+        QStringList asked;
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            QVERIFY(QTest::qWaitForWindowActive(&editor));  // for the shortcuts
+            DayBox(7, 10)->click();
+            if (answer == QLatin1String("save")) AnswerClosingQuestion(TClosingAnswer::Save, &asked);
+            if (answer == QLatin1String("discard")) AnswerClosingQuestion(TClosingAnswer::Discard, &asked);
+            if (answer == QLatin1String("back")) AnswerClosingQuestion(TClosingAnswer::Back, &asked);
+            if (how == QLatin1String("save")) editor.SBZapisz->click();
+            if (how == QLatin1String("ctrl+s")) QTest::keyClick(DayBox(7, 10), Qt::Key_S, Qt::ControlModifier);
+            if (how == QLatin1String("cancel")) editor.SBAnuluj->click();
+            if (how == QLatin1String("undo")) {
+                QTest::keyClick(DayBox(7, 10), Qt::Key_Z, Qt::ControlModifier);
+                QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
+            }
+            if (how == QLatin1String("esc")) QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
+            if (how == QLatin1String("close")) editor.close();
+            if (answer == QLatin1String("back")) {
+                QVERIFY(editor.isVisible());
+                editor.SBAnuluj->click();
+            }
+            QVERIFY(!editor.isVisible());
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        QCOMPARE(asked.size(), answer.isEmpty() ? 0 : 1);
+        if (!asked.isEmpty())
+            QCOMPARE(asked[0], QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 10 lipca). Zapisać je "
+                                              "przed zamknięciem okna?"));
+
+        TTestPlan expected = Plan2009();
+        expected.Checksum = 42;
+        if (kept) expected.SelectedDays = Codes({"20090706", "20090707", "20090708", "20090709", "20090710"});
+        QVERIFY(ReadBytes(plan.Path) == expected.FileBytes());
+        QCOMPARE(fWakantoMain->ExitStatus, int(ExitSaved));
+    }
+
+    // A run that ends without a plan written back ends with status 1.
+    void runsThatWriteNothingEndWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("wrong password") << QStringLiteral("wrong");
+        QTest::newRow("password dialog cancelled") << QStringLiteral("cancelled");
+        QTest::newRow("plan that cannot be read") << QStringLiteral("unreadable");
+        QTest::newRow("comment window closed") << QStringLiteral("comment");
+        QTest::newRow("failed save, Wyjdź bez zapisu") << QStringLiteral("unsaved");
+    }
+
+    void runsThatWriteNothingEndWithStatusOne()
+    {
+        QFETCH(QString, how);
+        TTestPlan fields = Plan2009();
+        if (how == QLatin1String("comment")) fields.Comment = "Komentarz";
+        TTestPlanFile plan(fields);
+        std::string path = plan.Path;
+        if (how == QLatin1String("unreadable")) {
+            path = plan.Dir.File("zepsuty.kwgu");
+            QFile broken(Q(path));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("to nie jest plan");
+            Script.Close();  // the load message
+        }
+        if (how == QLatin1String("wrong")) {
+            Script.Password(QStringLiteral("tajne"));
+            Script.Close();
+        }
+        if (how == QLatin1String("cancelled")) Script.Close();
+        if (how == QLatin1String("comment") || how == QLatin1String("unsaved")) Script.Password(QStringLiteral("Tajne"));
+        if (how == QLatin1String("unsaved")) {
+            Script.Editor([](TfEditSingleCalendar& editor) {
+                fWakantoMain->Plan->Tools = std::make_unique<TToolsRefusingRename>();
+                editor.SBAnuluj->click();
+            });
+            Script.Close();  // the save message
+            Script.Then([](QDialog&) { choiceForm->SpeedButton3->click(); });
+        }
+        Script.NoMore();
+        Run(path);
+        if (how == QLatin1String("comment")) {
+            QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+            fWakantoMain->close();
+        }
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        for (const QString& seen : std::as_const(Script.Log)) QVERIFY2(!seen.startsWith("unexpected"), qPrintable(seen));
+        QCOMPARE(fWakantoMain->ExitStatus, int(ExitNotEdited));
+        QVERIFY(plan.Untouched());
+    }
+
+    // What the desktop knows the program by.
+    void theDesktopKnowsTheProgram()
+    {
+        SetUpApplication();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Wakanto"));  // no trailing blank
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.wakanto.Wakanto"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().pixmap(48, 48).isNull());
+        // The designed captions keep theirs.
+        QCOMPARE(fWakantoMain->windowIconText(), QStringLiteral("Wakanto "));
+        QCOMPARE(fEditSingleCalendar->windowIconText(), QStringLiteral("Wakanto "));
+    }
+
 };
 
 
