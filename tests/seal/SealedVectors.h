@@ -1,6 +1,6 @@
 #pragma once
 // The fixed inputs of the sealed format's known-answer data
-// (tests/data/vectors/sealed), shared by its generator and the tests that
+// (tests/data/sealed-vectors), shared by its generator and the tests that
 // check it: no secret of these is secret, they only pin the format.
 
 #include <sodium.h>

@@ -1,7 +1,7 @@
 // Writes the sealed format's known-answer data:
 //   build/tests/seal/make_sealed_vectors
 // seals plan-2027.plain of the known-answer folder with the plan's own
-// password and writes sealed/ there. The tests check the files byte for
+// password and writes the files into tests/data/sealed-vectors. The tests check the files byte for
 // byte, so a change of the format shows as a change of these files.
 
 #include <cstdio>
@@ -38,12 +38,13 @@ int main()
         std::cerr << "cannot read " << folder << "/plan-2027.plain\n";
         return 1;
     }
+    const std::string out = WAKANTO_SEALED_VECTORS;
     const TKeyPair recipient = SealedVectors::Recipient();
-    const bool ok = Write(folder + "/sealed/plan-2027.sealed", SealedVectors::Seal(document, password, true)) &&
-                    Write(folder + "/sealed/plan-2027.password-only.sealed",
+    const bool ok = Write(out + "/plan-2027.sealed", SealedVectors::Seal(document, password, true)) &&
+                    Write(out + "/plan-2027.password-only.sealed",
                           SealedVectors::Seal(document, password, false)) &&
-                    Write(folder + "/sealed/recipient.key", PrivateKeyText(recipient.Private, {})) &&
-                    Write(folder + "/sealed/recipient.pub", PublicKeyText(recipient.Public));
-    if (!ok) std::cerr << "cannot write into " << folder << "/sealed\n";
+                    Write(out + "/recipient.key", PrivateKeyText(recipient.Private, {})) &&
+                    Write(out + "/recipient.pub", PublicKeyText(recipient.Public));
+    if (!ok) std::cerr << "cannot write into " << out << "\n";
     return ok ? 0 : 1;
 }

@@ -14,6 +14,12 @@
 
 namespace {
 
+// A file of the sealed format's own known-answer data.
+std::string SealedFile(const std::string& name)
+{
+    return std::string(WAKANTO_SEALED_VECTORS) + "/" + name;
+}
+
 class SealedTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(InstallSealedPlans()); }
@@ -46,16 +52,16 @@ TEST_F(SealedTest, SealingTheKnownPlanGivesTheVectorsByteForByte)
     const std::string document = ReadBytes(KnownAnswers::File("plan-2027.plain"));
     const std::string password = KnownAnswers::PlanFields().Pwd;
     const TKeyPair recipient = SealedVectors::Recipient();
-    EXPECT_EQ(ReadBytes(KnownAnswers::File("sealed/recipient.pub")), PublicKeyText(recipient.Public));
-    EXPECT_EQ(ReadBytes(KnownAnswers::File("sealed/recipient.key")), PrivateKeyText(recipient.Private, {}));
+    EXPECT_EQ(ReadBytes(SealedFile("recipient.pub")), PublicKeyText(recipient.Public));
+    EXPECT_EQ(ReadBytes(SealedFile("recipient.key")), PrivateKeyText(recipient.Private, {}));
 
     const struct {
         const char* File;
         bool WithRecipient;
-    } cases[] = {{"sealed/plan-2027.sealed", true}, {"sealed/plan-2027.password-only.sealed", false}};
+    } cases[] = {{"plan-2027.sealed", true}, {"plan-2027.password-only.sealed", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        const std::string expected = ReadBytes(KnownAnswers::File(c.File));
+        const std::string expected = ReadBytes(SealedFile(c.File));
         EXPECT_TRUE(SealedVectors::Seal(document, password, c.WithRecipient) == expected);
 
         // And each opens as the format says, with what it was sealed for.

@@ -14,22 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The project's own known-answer data, made by its generator
-// (tests/seal/make_sealed_vectors), not worked out in the shared folder.
-constexpr const char* ProjectsOwn = "sealed";
-
 // Every entry under `folder` by its path inside it, with the bytes of each
 // regular file; anything else (a link, a folder) is named with a mark of its own.
 std::map<std::string, std::string> Entries(const fs::path& folder)
 {
     std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const fs::directory_entry& entry = *it;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
-        if (name == ProjectsOwn && entry.is_directory()) {
-            it.disable_recursion_pending();
-            continue;
-        }
         if (entry.is_symlink())
             entries[name + " (a link)"] = "";
         else if (entry.is_regular_file())
