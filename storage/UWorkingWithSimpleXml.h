@@ -36,6 +36,9 @@ struct TEmployeeCommonData {
 // Shows a message (caption, text; both UTF-8) and returns once it was seen.
 using TInformHandler = std::function<void(const std::string& caption, const std::string& text)>;
 
+// Asks a question (caption, text; both UTF-8); true when answered yes.
+using TAskHandler = std::function<bool(const std::string& caption, const std::string& text)>;
+
 // Parses the decimal or "$"-hexadecimal integer texts that plan files hold.
 bool TryStrToInt(const std::string& text, std::int32_t& value);
 
@@ -53,8 +56,19 @@ public:
 
     // Where load and save failures are reported; writes to stderr by default.
     TInformHandler Inform;
+    // Asked before a plan is put back from the safety copy of a save that was
+    // cut short; says yes by default.
+    TAskHandler Ask;
+
+    // Whether LoadPlan takes the plan's lock. Without it, a plan whose lock
+    // another program holds is still refused, and LockPlan takes it later
+    // (the program does once the password is accepted).
+    bool LockOnLoad = true;
 
     bool LoadPlan(const std::string& fileName);
+    // Takes the loaded plan's lock; false (and the message shown) when
+    // another program holds it.
+    bool LockPlan();
     bool ParsePlan(const std::string& text);
     // Writes the document into the plan file it was loaded from. Where that
     // file is no longer as loaded, IfUnchanged stops with the conflict. Every

@@ -7,7 +7,7 @@
 #include "uPlanCipher.h"
 
 TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                            TWorkingWithSingleXML& plan)
+                            TWorkingWithSingleXML& plan, const TRestoreQuestion& restore)
 {
     Close();
     TPlanLoad load;
@@ -21,9 +21,10 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
         std::string copy;
-        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened))) {
+        std::int64_t copyTime = 0;
+        if (tools.FindSafetyCopy(opened, bytes, copy, copyTime)) {
             std::string document = DecryptText(copy, PlanKey);
-            if (plan.ParsePlan(document)) {
+            if (plan.ParsePlan(document) && (!restore || restore(plan, copyTime))) {
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }

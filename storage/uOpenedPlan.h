@@ -4,6 +4,8 @@
 // through the same road. It says what happened and shows nothing: the plan
 // document words the outcome for the windows, the tool for its own users.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "uKWTools.h"
@@ -24,14 +26,22 @@ struct TPlanLoad {
     explicit operator bool() const { return File && IsPlan; }
 };
 
+// Asked before a plan is put back from its safety copy, with the copy parsed
+// into `copy` and the time it was made (seconds); true puts it back.
+using TRestoreQuestion = std::function<bool(const TWorkingWithSingleXML& copy, std::int64_t copyTime)>;
+
 class TOpenedPlan {
 public:
     // Lets go of any plan opened before (and its lock), then opens the plan
     // at `path`, deciphers it and parses it into `plan`. Where the plan does
-    // not parse, its safety copy is tried. The plan stays open (and locked,
-    // when asked) only when it loaded.
+    // not parse, the safety copy of the save that left it so is tried, once
+    // `restore` (when given) says yes. The plan stays open (and locked, when
+    // asked) only when it loaded.
     TPlanLoad Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                   TWorkingWithSingleXML& plan);
+                   TWorkingWithSingleXML& plan, const TRestoreQuestion& restore = {});
+
+    // Takes the plan's lock, for a plan loaded without it; see TKWTools::LockPlan.
+    TFileResult Lock(TKWTools& tools) { return tools.LockPlan(Handle); }
 
     // Writes `plan` into the plan file as loaded; see TKWTools::ReplacePlan.
     TFileResult Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode);
@@ -45,7 +55,7 @@ public:
     // instead, unless it is open in another program. The tool makes its
     // plans this way.
     static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
-                             unsigned mode = 0666);
+                             unsigned mode = NewPlanMode);
 
     bool IsOpen() const { return Handle.IsOpen(); }
     // Lets the plan go, and its lock with it.

@@ -32,6 +32,9 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
         return failure(Format(_("the symbolic link {1} belongs to another user; it is not followed"), {result.Detail}));
     case TFileStatus::Locked:
         return failure(_("the plan is open in wakanto"));
+    case TFileStatus::CannotCopy:
+        return failure(Format(_("cannot make its safety copy in {1}: {2}"),
+                              {result.Detail, std::strerror(result.Error)}));
     default:
         return failure(result.Error != 0 ? std::strerror(result.Error) : _("failed"));
     }

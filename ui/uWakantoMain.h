@@ -69,6 +69,10 @@ private:
     bool ChoosePlanFile(QString& path);
     bool ChooseOtherPlanFile(QString& path);
     bool PasswordMatches() const;
+    // The plan's lock, taken once the password is accepted; false (and said) when another program holds it.
+    bool LockPlan();
+    // The question before a plan is put back from its safety copy.
+    static bool AskBeforeRestoring(const std::string& caption, const std::string& text);
     void ShowComment();
     // Saves until it works or the user chooses to leave without saving.
     void SavePlanWithRetry();
