@@ -229,7 +229,8 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
         TTempFile temp;
         // With no file at the name, or another than the loaded one, the new
         // one gets the loaded plan's attributes.
-        const TNewPlanFile made = MakeNewPlanFile(handle, atName && facts.SameFile ? atName.Get() : handle.Fd, temp);
+        const bool asLoaded = facts.SameFile && (facts.ShowsAttributes || facts.SameStamp);
+        const TNewPlanFile made = MakeNewPlanFile(handle, atName && asLoaded ? atName.Get() : handle.Fd, temp);
         if (made.Refused) {
             // Nothing has been touched: the way is chosen again, knowing that.
             facts.RenameRefused = made.Result;
