@@ -1,11 +1,13 @@
 // Who may read and write the plans that new and new-batch make: a plan holds
 // its password, so none is readable outside its group, whatever the umask;
 // in a folder with a default ACL the ACL rules, as for any file made there.
-// Run as root, the users are real and the reads are made as them.
+// And what the tool says when a replace cannot make its safety copy. Run as
+// root, the users are real and the reads and writes are made as them.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -119,4 +121,57 @@ TEST(NewPlanAccess, ATeamFoldersDefaultAclRulesTheNewPlan)
             EXPECT_FALSE(CanOpen(Outsider, {}, plan, O_RDONLY)) << plan;
         }
     }
+}
+
+// A group member replaces a colleague's plan (written in place, after a
+// safety copy) where neither the plan's folder nor the member's state folder
+// can hold the copy: the error names the folder and why, not the plan.
+TEST(NewPlanAccess, AReplaceThatCannotMakeItsCopyNamesTheFolder)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "saving as other users needs root";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir.File("team");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 0, Team), 0);
+    const std::string plan = folder + "/plan.kwgu";
+    ASSERT_EQ(RunTool({"new", plan, "--days-due=26", "--password-stdin"}, "tajne\n").Status, 0);
+    ASSERT_EQ(::chown(plan.c_str(), Outsider, Team), 0);
+    ASSERT_EQ(::chmod(plan.c_str(), 0660), 0);
+    const std::string before = ReadBytes(plan);
+    const TToolRun decoded = RunTool({"decode", plan});
+    ASSERT_EQ(decoded.Status, 0) << decoded.Err;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const gid_t team = Team;
+        if (::setgroups(1, &team) != 0 || ::setresgid(Member, Member, Member) != 0 ||
+            ::setresuid(Member, Member, Member) != 0)
+            ::_exit(100);
+        ::unsetenv("XDG_STATE_HOME");
+        ::setenv("HOME", "/nonexistent", 1);
+        const TToolRun r = RunTool({"encode", "--force", plan}, decoded.Out);
+        const std::string said = std::to_string(r.Status) + "|" + r.Err;
+        ::_exit(::write(fds[1], said.data(), said.size()) < 0 ? 101 : 0);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(said, "1|wakanto-plan: cannot write " + plan +
+                        ": cannot make its safety copy in /nonexistent/.local/state/wakanto/backups: " +
+                        std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(ReadBytes(plan), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(plan.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, Outsider);
+    EXPECT_EQ(st.st_gid, Team);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
