@@ -1,14 +1,27 @@
 #include "UWorkingWithSimpleXml.h"
 
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <limits>
 #include <cerrno>
 
+#include "uCp1250.h"
 #include "uSimpleXMLParser.h"
 
 namespace {
 
 const std::string ErrorCaption = "Błąd";
+
+// "DD.MM.RRRR GG:MM", in local time.
+std::string LocalTimeText(std::int64_t seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    char text[32] = "";
+    if (::localtime_r(&time, &local) != nullptr) std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return text;
+}
 
 void InformOnStderr(const std::string& caption, const std::string& text)
 {
@@ -74,7 +87,8 @@ bool TryStrToInt(const std::string& text, std::int32_t& value)
 }
 
 TWorkingWithSingleXML::TWorkingWithSingleXML()
-    : Tools(std::make_unique<TKWTools>()), Inform(InformOnStderr)
+    : Tools(std::make_unique<TKWTools>()), Inform(InformOnStderr),
+      Ask([](const std::string&, const std::string&) { return true; })
 {
 }
 
@@ -137,9 +151,24 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
     return result;
 }
 
+TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileName)
+{
+    return [this, fileName](const TWorkingWithSingleXML& copy, std::int64_t copyTime) {
+        const auto& e = copy.EmployeeData;
+        return Ask("Pytanie", "Poprzedni zapis planu " + fileName +
+                                  " został przerwany i plik planu jest niepoprawny. Została po nim kopia planu "
+                                  "sprzed tego zapisu: plan na rok " +
+                                  std::to_string(copy.PlanData.IdYear) + ", pracownik " +
+                                  Cp1250ToUtf8Lossy(e.IdEmployee) + " (" + Cp1250ToUtf8Lossy(e.Name) + " " +
+                                  Cp1250ToUtf8Lossy(e.Surname) + "), kopia z " + LocalTimeText(copyTime) +
+                                  ". Przywrócić plan z tej kopii?");
+    };
+}
+
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
-    const TPlanLoad load = File.Load(*Tools, fileName, {}, *this);
+    const TPlanLoad load =
+        File.Load(*Tools, fileName, {true, LockOnLoad, !LockOnLoad}, *this, RestoreQuestion(fileName));
     if (!load.File) {
         Report(load.File, fileName, TFileStep::Load);
         return false;
@@ -153,7 +182,7 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
 {
-    const TPlanLoad load = File.Unseal(secret, *this);
+    const TPlanLoad load = File.Unseal(*Tools, secret, *this, RestoreQuestion(PlanData.FileName));
     // Nothing given opens nothing: a sealed plan always has a password.
     if (load.Envelope == TEnvelopeStatus::WrongSecret || load.Envelope == TEnvelopeStatus::NeedsSecret)
         return TEnvelopeStatus::WrongSecret;
@@ -185,6 +214,13 @@ bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fil
                                  " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
     PlanData.FileName = fileName;
     return true;
+}
+
+bool TWorkingWithSingleXML::LockPlan()
+{
+    const TFileResult locked = File.Lock(*Tools);
+    Report(locked, PlanData.FileName, TFileStep::Load);
+    return static_cast<bool>(locked);
 }
 
 std::string TWorkingWithSingleXML::BuildDocument() const
@@ -268,6 +304,10 @@ void TWorkingWithSingleXML::Report(const TFileResult& result, const std::string&
     case TFileStatus::UnsafeLink:
         Inform(ErrorCaption, "Dowiązanie symboliczne " + result.Detail +
                                  " należy do innego użytkownika, więc program nie zapisze przez nie planu. " + checkPath);
+        return;
+    case TFileStatus::CannotCopy:
+        Inform(ErrorCaption, "Nie udało się zapisać kopii bezpieczeństwa planu w katalogu " + result.Detail + " (" +
+                                 std::strerror(result.Error) + "), więc plan nie został zmieniony. " + checkPath);
         return;
     case TFileStatus::CannotWrite:
         Inform(ErrorCaption,

@@ -36,6 +36,9 @@ struct TEmployeeCommonData {
 // Shows a message (caption, text; both UTF-8) and returns once it was seen.
 using TInformHandler = std::function<void(const std::string& caption, const std::string& text)>;
 
+// Asks a question (caption, text; both UTF-8); true when answered yes.
+using TAskHandler = std::function<bool(const std::string& caption, const std::string& text)>;
+
 // Parses the decimal or "$"-hexadecimal integer texts that plan files hold.
 bool TryStrToInt(const std::string& text, std::int32_t& value);
 
@@ -53,6 +56,14 @@ public:
 
     // Where load and save failures are reported; writes to stderr by default.
     TInformHandler Inform;
+    // Asked before a plan is put back from the safety copy of a save that was
+    // cut short; says yes by default.
+    TAskHandler Ask;
+
+    // Whether LoadPlan takes the plan's lock. Without it, a plan whose lock
+    // another program holds is still refused, and LockPlan takes it later
+    // (the program does once the password is accepted).
+    bool LockOnLoad = true;
 
     // A sealed plan is only found and checked here: nothing is parsed until
     // OpenSealedPlan has its password or key.
@@ -61,6 +72,9 @@ public:
     // private key, and parses it. WrongSecret is left to the caller to word;
     // every other failure has been reported through Inform.
     TEnvelopeStatus OpenSealedPlan(const TEnvelopeSecret& secret);
+    // Takes the loaded plan's lock; false (and the message shown) when
+    // another program holds it.
+    bool LockPlan();
     bool ParsePlan(const std::string& text);
     // Writes the document into the plan file it was loaded from. Where that
     // file is no longer as loaded, IfUnchanged stops with the conflict. Every
@@ -77,6 +91,9 @@ private:
     // What a load (or the opening of a sealed plan) gave, shown through
     // Inform where it failed; true when the plan is in the document.
     bool Loaded(const TPlanLoad& load, const std::string& fileName);
+    // The question asked through Ask before the plan at `fileName` is put
+    // back from its safety copy.
+    TRestoreQuestion RestoreQuestion(const std::string& fileName);
     enum class TFileStep { Load, Save };
     // Every message the document shows about its file, in one place.
     void Report(const TFileResult& result, const std::string& fileName, TFileStep step) const;

@@ -64,4 +64,17 @@ TFileResult FindPlan(const std::string& path, int& folderFd, std::string& name, 
 // Keeps the identity and stamp of `st` as the plan's own.
 void Remember(TPlanFileHandle& handle, const struct stat& st);
 
+// Takes the plan's lock on `fd`: a write lock of its own open file, so it
+// needs `fd` open for writing. A reader's read lock keeps nobody out. -1 and
+// errno (EAGAIN when another program holds it).
+int LockFile(int fd);
+// Whether another program holds the plan's lock, without taking it.
+bool LockedElsewhere(int fd);
+
+// Copies the extended attributes of `from` (an access ACL is one) to `to`.
+bool CopyAttributes(int from, int to);
+// Removes from `to` the extended attributes that `from` has not: a file made
+// in a folder with a default ACL carries that ACL, which is not the plan's.
+bool StripAttributes(int from, int to);
+
 }  // namespace FileSteps

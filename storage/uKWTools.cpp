@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "uFileSteps.h"
@@ -23,6 +24,13 @@ std::string RandomSuffix()
     std::string suffix;
     for (int i = 0; i < 8; ++i) suffix += letters[random() % (sizeof letters - 1)];
     return suffix;
+}
+
+// Whether files made in the folder take its default ACL rather than the umask.
+bool HasDefaultAcl(int folderFd)
+{
+    const TFileDescriptor fd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && ::fgetxattr(fd.Get(), "system.posix_acl_default", nullptr, 0) > 0;
 }
 
 }  // namespace
@@ -80,12 +88,12 @@ bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
 
 int TKWTools::OpenUnnamedTempFile(int folderFd)
 {
-    return ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, TempFileMode);
 }
 
 int TKWTools::CreateTempFile(int folderFd, const std::string& name)
 {
-    return ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, TempFileMode);
 }
 
 long TKWTools::WriteBlock(int fd, const char* data, unsigned long size)
@@ -169,9 +177,14 @@ TFileResult TKWTools::PutNewFile(int folderFd, const std::string& name, const st
                                  bool replace)
 {
     TTempFile temp;
-    if (TFileResult made = MakeTempFile(folderFd, name, temp); !made) return made;
-    // The temporary file is 0600 until now, and never more open than asked.
-    if (::fchmod(temp.Fd.Get(), mode & 0777 & ~CurrentUmask()) != 0) return Fail(TFileStatus::CannotReplace, errno);
+    // Made with `mode`, so that a default ACL of the folder rules as for any
+    // file made there; else the umask is taken off.
+    TempFileMode = mode & 0777;
+    const TFileResult made = MakeTempFile(folderFd, name, temp);
+    TempFileMode = 0600;
+    if (!made) return made;
+    if (!HasDefaultAcl(folderFd) && ::fchmod(temp.Fd.Get(), mode & 0777 & ~CurrentUmask()) != 0)
+        return Fail(TFileStatus::CannotReplace, errno);
     if (TFileResult written = WriteTempFile(temp, bytes); !written) return written;
     if (replace) {
         if (TFileResult named = NameTempFile(temp, folderFd); !named) return named;

@@ -32,6 +32,7 @@ enum class TFileStatus {
     // The save failed; the old plan is as it was.
     CannotReplace,  // the old plan could not be replaced
     CannotWrite,    // the new bytes could not be written
+    CannotCopy,     // the safety copy could not be made (Detail: the folder)
 };
 
 struct TFileResult {
@@ -57,6 +58,10 @@ enum class TSaveMode {
 // Plans are small; a larger file is not read (and cannot fill the memory).
 inline constexpr std::int64_t MaxPlanSize = 64 * 1024 * 1024;
 
+// A plan holds its password: a new one is never readable outside its group.
+// The umask is taken off, or a default ACL of the folder rules instead.
+inline constexpr unsigned NewPlanMode = 0660;
+
 // A plan as it was opened: its folder held open, its name in that folder, the
 // file itself (locked when asked) and what it looked like then. A save goes
 // through these, never through the path again.
@@ -77,6 +82,7 @@ public:
     int FolderFd = -1;  // O_PATH
     int Fd = -1;
     bool Writable = false;
+    bool Locked = false;  // holds the lock (LockPlan)
     std::string Name;
     // Identity and stamp at opening (or at our last save).
     dev_t Device = 0;
@@ -92,9 +98,13 @@ public:
 struct TOpenOptions {
     bool ForWriting = true;  // the plan will be saved: open it for writing too
     bool Lock = true;        // hold a lock so that no other program replaces it
+    // Without Lock: refuse a plan whose lock another program holds (Locked),
+    // without taking the lock now.
+    bool RefuseLocked = false;
 };
 
 struct TPlainWrite;  // uPlainFile.h
+class TFileDescriptor;  // uFileDescriptor.h
 
 class TKWTools {
 public:
@@ -122,6 +132,11 @@ public:
     TFileResult OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
                          std::string& bytes);
 
+    // Takes the lock of a plan opened for writing (Locked when another
+    // program holds it). The lock needs a writable descriptor, so a user who
+    // may only read a plan can never keep its owner out.
+    TFileResult LockPlan(TPlanFileHandle& handle);
+
     // Replaces the opened plan with `bytes`, in its folder and under its name.
     // Owner, group, mode, ACLs, extended attributes and hard links are kept:
     // through a new file renamed over the plan where that keeps them all, else
@@ -132,15 +147,22 @@ public:
     // Writes a new plan file at `path` that appears complete or not at all,
     // never over anything already there (Exists). It gets `mode` less the
     // umask and is never more open than that, not even while it is written.
-    TFileResult CreatePlan(const std::string& path, const std::string& bytes, unsigned mode = 0666);
+    TFileResult CreatePlan(const std::string& path, const std::string& bytes, unsigned mode = NewPlanMode);
 
     // WriteFileAtomically (uPlainFile.h), through these primitives.
     TFileResult WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how);
 
     // The copy of the old plan that a save writing in place keeps until it
-    // is done; a crash leaves it there to be found again.
+    // is done; a crash leaves it there to be found again. It lies beside the
+    // plan where the plan's folder can hold it, else in the user's state
+    // folder, BackupFolder().
     static std::string BackupFolder();
-    static std::string BackupPath(const TPlanFileHandle& handle);
+
+    // The plan as it was before a save that was cut short, from that save's
+    // safety copy: found only when `bytes`, the plan as it is now, is what
+    // that very save left. `copyTime` is when the copy was made (seconds).
+    bool FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,
+                        std::int64_t& copyTime);
 
 protected:
     // The primitives below are what saving goes through; tests override them
@@ -157,6 +179,10 @@ protected:
     virtual int RenameFile(int folderFd, const std::string& from, const std::string& to);
 
 private:
+    // The mode a temporary file is made with (less the umask, or as the
+    // folder's default ACL says).
+    unsigned TempFileMode = 0600;
+
     struct TTempFile;
     // The one write loop: all of `bytes` through WriteBlock, `chunk` at most at a time.
     TFileResult WriteBlocks(int fd, std::string_view bytes, std::size_t chunk);
@@ -174,6 +200,12 @@ private:
     TNewPlanFile MakeNewPlanFile(const TPlanFileHandle& handle, int likeFd, TTempFile& temp);
     TFileResult ReplaceByRename(TPlanFileHandle& handle, TTempFile& temp, const std::string& bytes,
                                 bool letGoOfLoaded);
-    TFileResult ReplaceInPlace(int targetFd, const std::string& backupName, const std::string& bytes);
+    TFileResult ReplaceInPlace(const TPlanFileHandle& handle, int targetFd, const std::string& bytes);
+    // Puts the safety copy `content` of the plan open as `planFd` in place;
+    // `folder` and `name` then say where it lies.
+    TFileResult PutSafetyCopy(const TPlanFileHandle& handle, int planFd, const std::string& content,
+                              TFileDescriptor& folder, std::string& name);
+    TFileResult PutCopyBeside(const TPlanFileHandle& handle, int planFd, const std::string& name,
+                              const std::string& content);
     TFileResult WriteAt(int fd, const std::string& bytes);
 };

@@ -24,7 +24,7 @@ void TOpenedPlan::Close()
 }
 
 TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                            TWorkingWithSingleXML& plan)
+                            TWorkingWithSingleXML& plan, const TRestoreQuestion& restore)
 {
     Close();
     Envelope.reset();
@@ -56,10 +56,11 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
         std::string copy;
-        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(opened)) && !IsSealedPlan(copy)) {
+        std::int64_t copyTime = 0;
+        if (tools.FindSafetyCopy(opened, bytes, copy, copyTime) && !IsSealedPlan(copy)) {
             std::string document;
             envelope->Open(copy, {}, document);
-            if (plan.ParsePlan(document)) {
+            if (plan.ParsePlan(document) && (!restore || restore(plan, copyTime))) {
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }
@@ -72,7 +73,8 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
     return load;
 }
 
-TPlanLoad TOpenedPlan::Unseal(const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan)
+TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan,
+                              const TRestoreQuestion& restore)
 {
     TPlanLoad load;
     load.Sealed = true;
@@ -84,8 +86,10 @@ TPlanLoad TOpenedPlan::Unseal(const TEnvelopeSecret& secret, TWorkingWithSingleX
     if (load.Envelope == TEnvelopeStatus::Damaged) {
         // The same secret opens the copy that a save cut short left behind.
         std::string copy, document;
-        if (TKWTools().LoadTextFromFile(copy, TKWTools::BackupPath(Handle)) && IsSealedPlan(copy) &&
-            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && plan.ParsePlan(document)) {
+        std::int64_t copyTime = 0;
+        if (tools.FindSafetyCopy(Handle, SealedBytes, copy, copyTime) && IsSealedPlan(copy) &&
+            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && plan.ParsePlan(document) &&
+            (!restore || restore(plan, copyTime))) {
             load.Envelope = TEnvelopeStatus::Ok;
             load.IsPlan = load.FromSafetyCopy = true;
             load.Document = std::move(document);
@@ -119,7 +123,7 @@ TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& pl
     if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
         return SaveDocument(tools, plan.BuildDocument(), TSaveMode::Overwrite);
 
-    const TFileResult result = Write(tools, path, plan.BuildDocument(), true, 0666, Envelope.get());
+    const TFileResult result = Write(tools, path, plan.BuildDocument(), true, NewPlanMode, Envelope.get());
     if (result) {
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.

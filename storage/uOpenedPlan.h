@@ -4,6 +4,8 @@
 // through the same road. It says what happened and shows nothing: the plan
 // document words the outcome for the windows, the tool for its own users.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,19 +32,29 @@ struct TPlanLoad {
     explicit operator bool() const { return File && IsPlan; }
 };
 
+// Asked before a plan is put back from its safety copy, with the copy parsed
+// into `copy` and the time it was made (seconds); true puts it back.
+using TRestoreQuestion = std::function<bool(const TWorkingWithSingleXML& copy, std::int64_t copyTime)>;
+
 class TOpenedPlan {
 public:
     // Lets go of any plan opened before (and its lock), then opens the plan
     // at `path`, deciphers it and parses it into `plan`. Where the plan does
-    // not parse, its safety copy is tried. The plan stays open (and locked,
-    // when asked) only when it loaded.
+    // not parse, the safety copy of the save that left it so is tried, once
+    // `restore` (when given) says yes. The plan stays open (and locked, when
+    // asked) only when it loaded.
     TPlanLoad Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                   TWorkingWithSingleXML& plan);
+                   TWorkingWithSingleXML& plan, const TRestoreQuestion& restore = {});
+
+    // Takes the plan's lock, for a plan loaded without it; see TKWTools::LockPlan.
+    TFileResult Lock(TKWTools& tools) { return tools.LockPlan(Handle); }
 
     // The second step for a sealed plan that Load left at NeedsSecret: opens
-    // it with `secret` and parses it into `plan`, from its safety copy where
-    // the plan itself is damaged and the copy opens. The plan stays open.
-    TPlanLoad Unseal(const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan);
+    // it with `secret` and parses it into `plan`, from the safety copy of the
+    // save that left it damaged where that copy opens and `restore` (when
+    // given) says yes. The plan stays open.
+    TPlanLoad Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan,
+                     const TRestoreQuestion& restore = {});
 
     // Writes `plan` into the plan file as loaded, in the envelope it came
     // in; see TKWTools::ReplacePlan.
@@ -60,7 +72,7 @@ public:
     // over the plan there instead, unless it is open in another program. The
     // tool makes its plans this way.
     static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
-                             unsigned mode = 0666, TPlanEnvelope* envelope = nullptr);
+                             unsigned mode = NewPlanMode, TPlanEnvelope* envelope = nullptr);
 
     bool IsOpen() const { return Handle.IsOpen(); }
     bool IsSealed() const { return Envelope && Envelope->IsSealed(); }

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +87,32 @@ TFileResult FileSteps::FindPlan(const std::string& path, int& folderFd, std::str
     return Fail(TFileStatus::NotRegular, EISDIR);
 }
 
+int FileSteps::LockFile(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    const int error = errno;
+    // Held by a reader (a read lock needs no write access): that is no
+    // program that saves the plan, and keeps nobody out.
+    struct flock held {};
+    held.l_type = F_WRLCK;
+    held.l_whence = SEEK_SET;
+    if ((error == EAGAIN || error == EACCES) && ::fcntl(fd, F_OFD_GETLK, &held) == 0 && held.l_type == F_RDLCK)
+        return 0;
+    errno = error == EACCES ? EAGAIN : error;
+    return -1;
+}
+
+bool FileSteps::LockedElsewhere(int fd)
+{
+    struct flock held {};
+    held.l_type = F_RDLCK;  // conflicts with a write lock only
+    held.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &held) == 0 && held.l_type == F_WRLCK;
+}
+
 void FileSteps::Remember(TPlanFileHandle& handle, const struct stat& st)
 {
     handle.Device = st.st_dev;
@@ -104,6 +129,7 @@ TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
     FolderFd = std::exchange(other.FolderFd, -1);
     Fd = std::exchange(other.Fd, -1);
     Writable = other.Writable;
+    Locked = other.Locked;
     Name = std::move(other.Name);
     Device = other.Device;
     Inode = other.Inode;
@@ -119,6 +145,7 @@ void TPlanFileHandle::Close()
     if (Fd >= 0) ::close(Fd);
     if (FolderFd >= 0) ::close(FolderFd);
     Fd = FolderFd = -1;
+    Locked = false;
 }
 
 TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
@@ -140,9 +167,10 @@ TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& opti
     if (::fstat(opened.Fd, &st) != 0) return Fail(TFileStatus::CannotOpen, errno);
     if (!S_ISREG(st.st_mode)) return Fail(TFileStatus::NotRegular);
     if (st.st_size > MaxPlanSize) return Fail(TFileStatus::TooLarge, EFBIG);
-    if (options.Lock && ::flock(opened.Fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        return Fail(error == EWOULDBLOCK ? TFileStatus::Locked : TFileStatus::CannotOpen, error);
+    if (options.Lock) {
+        if (TFileResult locked = LockPlan(opened); !locked) return locked;
+    } else if (options.RefuseLocked && LockedElsewhere(opened.Fd)) {
+        return Fail(TFileStatus::Locked, EAGAIN);
     }
     std::string read;
     if (!ReadWhole(opened.Fd, st.st_size, read)) return Fail(TFileStatus::CannotOpen, errno);
@@ -150,5 +178,17 @@ TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& opti
     opened.Bytes = read;
     handle = std::move(opened);
     bytes = std::move(read);
+    return {};
+}
+
+TFileResult TKWTools::LockPlan(TPlanFileHandle& handle)
+{
+    if (handle.Locked) return {};
+    if (handle.Fd < 0 || !handle.Writable) return Fail(TFileStatus::CannotOpen, EBADF);
+    if (LockFile(handle.Fd) != 0) {
+        const int error = errno;
+        return Fail(error == EAGAIN ? TFileStatus::Locked : TFileStatus::CannotOpen, error);
+    }
+    handle.Locked = true;
     return {};
 }

@@ -18,6 +18,7 @@
 
 #include "uFileSteps.h"
 #include "uKWTools.h"
+#include "uSafetyCopy.h"
 #include "uSaveChoice.h"
 
 using namespace FileSteps;
@@ -58,40 +59,9 @@ bool IsMyGroup(gid_t gid)
     return std::find(groups.begin(), groups.begin() + std::max(0, n), gid) != groups.begin() + std::max(0, n);
 }
 
-// The safety copy is named after the plan's path, not its device and inode:
-// sshfs and other mounts number both anew when mounted again, as after a
-// crash. A hash keeps the name short; the plan's own name says whose it is.
-std::string BackupName(const TPlanFileHandle& handle)
-{
-    std::string folder(4096, '\0');
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(handle.FolderFd)).c_str(), folder.data(), folder.size());
-    folder.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : folder + "/" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex) + "-" + handle.Name.substr(0, 200);
-}
+}  // namespace
 
-// Removes what a killed save of this plan left in the folder. Called with the
-// plan's lock held, so no save of it can be running.
-void RemoveLeftovers(int folderFd, const std::string& name)
-{
-    TFileDescriptor fd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return;
-    DIR* dir = ::fdopendir(fd.Get());
-    if (dir == nullptr) return;
-    fd.Release();  // the listing owns it now
-    const std::string prefix = TempPrefix(name);
-    std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(dir))
-        if (std::string_view(entry->d_name).starts_with(prefix)) found.emplace_back(entry->d_name);
-    ::closedir(dir);
-    for (const std::string& leftover : found) ::unlinkat(folderFd, leftover.c_str(), 0);
-}
-
-// Copies the extended attributes of `from` (an access ACL is one) to `to`.
-bool CopyAttributes(int from, int to)
+bool FileSteps::CopyAttributes(int from, int to)
 {
     ssize_t size = ::flistxattr(from, nullptr, 0);
     if (size < 0) return errno == ENOTSUP;  // the file system keeps none
@@ -109,6 +79,39 @@ bool CopyAttributes(int from, int to)
     }
     return true;
 }
+
+namespace {
+
+// The names of the extended attributes of `fd`, each ended by a zero byte;
+// false when they cannot be listed, though the file system keeps some.
+bool AttributeNames(int fd, std::string& names)
+{
+    names.clear();
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    names.resize(static_cast<std::size_t>(size));
+    size = ::flistxattr(fd, names.data(), names.size());
+    if (size < 0) return false;
+    names.resize(static_cast<std::size_t>(size));
+    return true;
+}
+
+}  // namespace
+
+bool FileSteps::StripAttributes(int from, int to)
+{
+    std::string theirs, mine;
+    if (!AttributeNames(from, theirs) || !AttributeNames(to, mine)) return false;
+    for (std::size_t at = 0; at < mine.size(); at = mine.find('\0', at) + 1) {
+        const std::string name = mine.c_str() + at;
+        if (name.starts_with("security.")) continue;  // the system's own labels
+        if ((std::string(1, '\0') + theirs).find('\0' + name + '\0') != std::string::npos) continue;
+        if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) return false;
+    }
+    return true;
+}
+
+namespace {
 
 // Looks at what the plan's name holds now, against what was loaded. A regular
 // file there is opened afresh into `atName`: on sshfs that is what fetches
@@ -169,6 +172,19 @@ TSaveFacts ExamineName(const TPlanFileHandle& handle, TSaveMode mode, TFileDescr
 // The loaded plan has left its name (moved away, or a link put there). sshfs
 // will not put a file over a name it still shows for a file open here, so the
 // loaded one is let go; the new one is locked once it is in place.
+// Removes what killed saves of this plan left: temporary files beside the
+// plan and in the state folder. Called with the plan's lock held, so no save
+// of it can be running.
+void RemoveSaveLeftovers(const TPlanFileHandle& handle)
+{
+    SafetyCopy::RemoveLeftovers(handle.FolderFd, handle.Name);
+    SafetyCopy::RemoveLeftovers(handle.FolderFd, SafetyCopy::BesideName(handle.Name));
+    TFileDescriptor state;
+    std::string path;
+    if (SafetyCopy::OpenStateFolder(false, state, path))
+        SafetyCopy::RemoveLeftovers(state.Get(), SafetyCopy::StateName(handle));
+}
+
 void LetGoOfLoadedPlan(TPlanFileHandle& handle)
 {
     TFileDescriptor(std::exchange(handle.Fd, -1)).Reset();
@@ -179,14 +195,18 @@ void LetGoOfLoadedPlan(TPlanFileHandle& handle)
 void TakeUpSavedPlan(TPlanFileHandle& handle, const std::string& bytes)
 {
     // A safety copy that a killed save of this plan left has served its turn.
-    ::unlink(TKWTools::BackupPath(handle).c_str());
+    ::unlinkat(handle.FolderFd, SafetyCopy::BesideName(handle.Name).c_str(), 0);
+    TFileDescriptor state;
+    std::string path;
+    if (SafetyCopy::OpenStateFolder(false, state, path))
+        ::unlinkat(state.Get(), SafetyCopy::StateName(handle).c_str(), 0);
 
     struct stat now {};
     if (::fstatat(handle.FolderFd, handle.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !SameFile(handle, now)) {
         // The plan is now another file: ours, and locked like the old one.
         const int fd = ::openat(handle.FolderFd, handle.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
+            if (handle.Locked) LockFile(fd);
             TFileDescriptor(std::exchange(handle.Fd, fd)).Reset();
         }
     }
@@ -203,12 +223,14 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
     TSaveChoice choice = ChooseSaveWay(facts);
     if (choice.Way == TSaveWay::Refuse) return choice.Reason;
 
-    RemoveLeftovers(handle.FolderFd, handle.Name);
+    RemoveSaveLeftovers(handle);
     TFileResult result;
     if (choice.Way == TSaveWay::ReplaceByRename) {
         TTempFile temp;
-        // With no file at the name, the new one gets the loaded plan's attributes.
-        const TNewPlanFile made = MakeNewPlanFile(handle, atName ? atName.Get() : handle.Fd, temp);
+        // With no file at the name, or another than the loaded one, the new
+        // one gets the loaded plan's attributes.
+        const bool asLoaded = facts.SameFile && (facts.ShowsAttributes || facts.SameStamp);
+        const TNewPlanFile made = MakeNewPlanFile(handle, atName && asLoaded ? atName.Get() : handle.Fd, temp);
         if (made.Refused) {
             // Nothing has been touched: the way is chosen again, knowing that.
             facts.RenameRefused = made.Result;
@@ -217,7 +239,7 @@ TFileResult TKWTools::ReplacePlan(TPlanFileHandle& handle, const std::string& by
             result = made.Result ? ReplaceByRename(handle, temp, bytes, choice.LetGoOfLoaded) : made.Result;
         }
     }
-    if (choice.Way == TSaveWay::CopyThenWriteInPlace) result = ReplaceInPlace(atName.Get(), BackupName(handle), bytes);
+    if (choice.Way == TSaveWay::CopyThenWriteInPlace) result = ReplaceInPlace(handle, atName.Get(), bytes);
     else if (choice.Way == TSaveWay::Refuse) result = choice.Reason;
     atName.Reset();
     if (!result) return result;
@@ -237,10 +259,12 @@ TKWTools::TNewPlanFile TKWTools::MakeNewPlanFile(const TPlanFileHandle& handle, 
         struct stat mine {};
         const bool owned =
             ::fstat(temp.Fd.Get(), &mine) == 0 && mine.st_uid == like.st_uid && mine.st_gid == like.st_gid;
+        // Exactly the plan's own ACL: none that the folder's default gave the new file.
         const bool kept = (owned || ::fchown(temp.Fd.Get(), like.st_uid, like.st_gid) == 0) &&
-                          ::fchmod(temp.Fd.Get(), like.st_mode & 07777) == 0 && CopyAttributes(likeFd, temp.Fd.Get());
+                          StripAttributes(likeFd, temp.Fd.Get()) && ::fchmod(temp.Fd.Get(), like.st_mode & 07777) == 0 &&
+                          CopyAttributes(likeFd, temp.Fd.Get());
         if (!kept) return {Fail(TFileStatus::CannotReplace, errno), true};
-    } else if (::fchmod(temp.Fd.Get(), 0666 & ~CurrentUmask()) != 0) {
+    } else if (::fchmod(temp.Fd.Get(), NewPlanMode & ~CurrentUmask()) != 0) {
         return {Fail(TFileStatus::CannotReplace, errno), false};
     }
     return {};
@@ -258,20 +282,6 @@ TFileResult TKWTools::ReplaceByRename(TPlanFileHandle& handle, TTempFile& temp, 
     return {};
 }
 
-std::string TKWTools::BackupFolder()
-{
-    // The freedesktop state folder: $XDG_STATE_HOME, else ~/.local/state.
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto/backups";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto/backups";
-}
-
-std::string TKWTools::BackupPath(const TPlanFileHandle& handle)
-{
-    return BackupFolder() + "/" + BackupName(handle);
-}
-
 TFileResult TKWTools::WriteAt(int fd, const std::string& bytes)
 {
     if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(TFileStatus::CannotWrite, errno);
@@ -281,27 +291,24 @@ TFileResult TKWTools::WriteAt(int fd, const std::string& bytes)
     return {};
 }
 
-TFileResult TKWTools::ReplaceInPlace(int targetFd, const std::string& backupName, const std::string& bytes)
+TFileResult TKWTools::ReplaceInPlace(const TPlanFileHandle& handle, int targetFd, const std::string& bytes)
 {
     struct stat st {};
     std::string old;
     if (::fstat(targetFd, &st) != 0 || !ReadWhole(targetFd, st.st_size, old))
         return Fail(TFileStatus::CannotReplace, errno);
 
-    // First a complete copy of the old plan, flushed, in the backup folder.
-    const std::string folder = BackupFolder();
-    for (std::size_t at = 1; at != std::string::npos; at = folder.find('/', at + 1))
-        ::mkdir(folder.substr(0, at).c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
-    const TFileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd) return Fail(TFileStatus::CannotReplace, errno, folder);
-    if (TFileResult copied = PutNewFile(folderFd.Get(), backupName, old, 0600, true); !copied)
-        return Fail(TFileStatus::CannotReplace, copied.Error, folder);
+    // First a complete, flushed copy of the old plan, and of what is to be written.
+    TFileDescriptor copyFolder;
+    std::string copyName;
+    if (TFileResult copied = PutSafetyCopy(handle, targetFd, SafetyCopy::Compose(old, bytes), copyFolder, copyName);
+        !copied)
+        return copied;
 
     TFileResult written = WriteAt(targetFd, bytes);
     // Where the new plan failed, the old one is put back; should that fail
     // too, the copy stays.
-    if (written || WriteAt(targetFd, old)) ::unlinkat(folderFd.Get(), backupName.c_str(), 0);
+    if (written || WriteAt(targetFd, old)) ::unlinkat(copyFolder.Get(), copyName.c_str(), 0);
     return written;
 }
 

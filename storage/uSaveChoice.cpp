@@ -44,6 +44,13 @@ TSaveChoice ChooseSaveWay(const TSaveFacts& facts)
     case TAtName::NotRegular:
         return Refuse(asLoaded ? TFileStatus::Replaced : TFileStatus::CannotReplace, EISDIR);
     case TAtName::Regular:
+        // Another file at the name is never written into: the name is
+        // replaced. Where files are numbered by their path (sshfs), a file
+        // changed since loading may be another one.
+        if (!asLoaded && (!facts.SameFile || (!facts.ShowsAttributes && !facts.SameStamp))) {
+            if (facts.RenameRefused) return {TSaveWay::Refuse, *facts.RenameRefused, false};
+            return {TSaveWay::ReplaceByRename, {}, false};
+        }
         if (!asLoaded) break;
         if (!facts.SameFile) return Refuse(TFileStatus::Replaced);
         if (!facts.SameStamp) return Refuse(TFileStatus::Changed);

@@ -33,6 +33,9 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
         return failure(Format(_("the symbolic link {1} belongs to another user; it is not followed"), {result.Detail}));
     case TFileStatus::Locked:
         return failure(_("the plan is open in wakanto"));
+    case TFileStatus::CannotCopy:
+        return failure(Format(_("cannot make its safety copy in {1}: {2}"),
+                              {result.Detail, std::strerror(result.Error)}));
     default:
         return failure(result.Error != 0 ? std::strerror(result.Error) : _("failed"));
     }
@@ -100,7 +103,7 @@ TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& pl
 void TPlanFile::Write(const std::string& path, const std::string& document, bool force, TPlanEnvelope* envelope)
 {
     TKWTools tools;
-    const TFileResult written = TOpenedPlan::Write(tools, path, document, force, 0666, envelope);
+    const TFileResult written = TOpenedPlan::Write(tools, path, document, force, NewPlanMode, envelope);
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 

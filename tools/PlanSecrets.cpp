@@ -131,7 +131,7 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
         password = Password(path);
         secret.Password = password.View();
     }
-    const TPlanLoad load = plan.File.Unseal(secret, plan);
+    const TPlanLoad load = plan.File.Unseal(*plan.Tools, secret, plan);
     switch (load.Envelope) {
     case TEnvelopeStatus::Ok:
         return load;

@@ -20,6 +20,7 @@
 #include "uFormKit.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
+#include "uQuestionForm.h"
 #include "uSealedPlan.h"
 
 TfWakantoMain* fWakantoMain = nullptr;
@@ -92,6 +93,20 @@ void TfWakantoMain::FormCreate()
     Plan->Inform = [](const std::string& caption, const std::string& text) {
         infoForm->InformUtf8(caption, text);
     };
+    Plan->Ask = [](const std::string& caption, const std::string& text) { return AskBeforeRestoring(caption, text); };
+    // Locked once the password is accepted (LockPlan): whoever may only
+    // open the plan cannot hold it by leaving the password window open.
+    Plan->LockOnLoad = false;
+}
+
+bool TfWakantoMain::AskBeforeRestoring(const std::string& caption, const std::string& text)
+{
+    return questionForm->Ask(QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+bool TfWakantoMain::LockPlan()
+{
+    return Plan->LockPlan();
 }
 
 void TfWakantoMain::FormDestroy()
@@ -138,6 +153,10 @@ void TfWakantoMain::FormShow()
     if (check != TPasswordCheck::Matches) {
         if (check == TPasswordCheck::Wrong)
             infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Niepoprawne hasło dostępu do planu."));
+        close();
+        return;
+    }
+    if (!LockPlan()) {
         close();
         return;
     }

@@ -76,6 +76,10 @@ private:
     // Refused: a sealed plan that the password opens but that is damaged or
     // not a plan; the plan document has said so.
     TPasswordCheck CheckPassword();
+    // The plan's lock, taken once the password is accepted; false (and said) when another program holds it.
+    bool LockPlan();
+    // The question before a plan is put back from its safety copy.
+    static bool AskBeforeRestoring(const std::string& caption, const std::string& text);
     void ShowComment();
     // Saves until it works or the user chooses to leave without saving.
     void SavePlanWithRetry();

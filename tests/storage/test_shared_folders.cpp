@@ -1,6 +1,7 @@
 // Plans in folders shared by several users, saved for real by children that
 // drop to other users and groups: what a save keeps (owner, group, mode, ACL,
-// extended attributes, hard links), a folder the saver may not write, a plan
+// extended attributes, hard links), who may read, lock and overwrite a plan,
+// which safety copy comes back, a folder the saver may not write, a plan
 // swapped for a link, changed by another writer or moved away while it was
 // open, a second program on it, and saves killed at each step. The cases run
 // on a local folder and on one mounted with sshfs from an OpenSSH server on
@@ -17,6 +18,8 @@
 #include <functional>
 #include <grp.h>
 #include <memory>
+#include <regex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -501,4 +504,502 @@ TEST_P(SharedFolder, AnInPlaceWriteKilledHalfWayIsFoundAgainFromTheSafetyCopy)
     EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), expected);
     EXPECT_EQ(ReadBytes(PlanOnDisk).size(), before.size());
     ExpectOnly({"inny.kwgu", "plan.kwgu"});
+}
+
+// Who may read, lock and overwrite a plan, and which safety copy comes back.
+
+namespace {
+
+constexpr uid_t Third = 4103;  // in no group of the team
+
+// Whether `uid` (with `groups`) can open `path` with `flags`.
+bool CanOpen(uid_t uid, const std::vector<gid_t>& groups, const std::string& path, int flags)
+{
+    return AsUser(uid, uid, groups, [&] {
+               const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+               return fd >= 0 ? 0 : 1;
+           }) == 0;
+}
+
+struct TFileFacts {
+    uid_t Uid;
+    gid_t Gid;
+    mode_t Mode;
+    nlink_t Links;
+    bool operator==(const TFileFacts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TFileFacts& f)
+{
+    return out << f.Uid << ":" << f.Gid << " " << std::oct << f.Mode << std::dec << " links " << f.Links;
+}
+
+TFileFacts FactsOf(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_nlink};
+}
+
+// Kills its own process at one step of a save, and can find no room beside
+// the plan (as in a folder that is full or refuses new files).
+class TToolsWithoutRoomBeside : public TKWTools {
+public:
+    TToolsWithoutRoomBeside(std::string folder, bool killAtRename) : folder_(std::move(folder)), kill_(killAtRename) {}
+
+protected:
+    int OpenUnnamedTempFile(int folderFd) override
+    {
+        if (IsPlansFolder(folderFd)) return errno = ENOSPC, -1;
+        return TKWTools::OpenUnnamedTempFile(folderFd);
+    }
+    int CreateTempFile(int folderFd, const std::string& name) override
+    {
+        if (IsPlansFolder(folderFd)) return errno = ENOSPC, -1;
+        return TKWTools::CreateTempFile(folderFd, name);
+    }
+    int RenameFile(int folderFd, const std::string& from, const std::string& to) override
+    {
+        if (kill_) ::raise(SIGKILL);
+        return TKWTools::RenameFile(folderFd, from, to);
+    }
+
+private:
+    bool IsPlansFolder(int folderFd) const
+    {
+        struct stat a {}, b {};
+        return ::fstat(folderFd, &a) == 0 && ::stat(folder_.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+               a.st_ino == b.st_ino;
+    }
+    std::string folder_;
+    bool kill_;
+};
+
+// A save of `plan` killed half way through writing into it, as `uid` in
+// `groups` with its state folder `state`; true when it was killed.
+bool KilledInPlace(const std::string& plan, uid_t uid, const std::vector<gid_t>& groups, const std::string& state,
+                   std::int32_t year = 2028)
+{
+    return AsUser(uid, uid, groups, [&] {
+               ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+               TWorkingWithSingleXML document;
+               document.Inform = [](const std::string&, const std::string&) {};
+               if (!document.LoadPlan(plan)) return 1;
+               document.PlanData.IdYear = year;  // the first bytes differ, so half a plan does not read
+               document.Tools = std::make_unique<TToolsKilledAt>(TToolsKilledAt::Step::InPlaceWrite, true);
+               document.SavePlan();
+               return 2;
+           }) == -1;
+}
+
+}  // namespace
+
+TEST_P(SharedFolder, ASavedPlanCarriesItsOwnAclNotTheFoldersDefault)
+{
+    Own(OnDisk, Me, Me, 0755);
+    Own(PlanOnDisk, Me, Me, 0660);
+    if (std::system(("setfacl -d -m u:" + std::to_string(Third) + ":r " + OnDisk + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs here (setfacl failed)";
+    ASSERT_EQ(Attribute(PlanOnDisk, "system.posix_acl_access"), "<none>");
+    ASSERT_FALSE(CanOpen(Third, {}, PlanOnDisk, O_RDONLY));
+    // Saved by the program, then replaced as wakanto-plan encode --force does.
+    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return LoadEditSave(Plan); }), 0);
+    const std::string saved = ReadBytes(PlanOnDisk);
+    TKWTools tools;
+    TTestPlan encoded = Edited();
+    encoded.Checksum = 7;
+    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }), 0);
+    EXPECT_EQ(Attribute(PlanOnDisk, "system.posix_acl_access"), "<none>");
+    EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Me, 0660, 1}));
+    EXPECT_FALSE(CanOpen(Third, {}, PlanOnDisk, O_RDONLY)) << "the folder's default ACL opened the plan";
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), encoded);
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_P(SharedFolder, OnlyAUserWhoMayWriteThePlanLocksIt)
+{
+    Own(OnDisk, 0, Team, 02775);
+    Own(PlanOnDisk, Me, Team, 0640);
+    // A member who may only read holds every lock a reader can: flock -x and a read lock.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(done[1]);
+        const gid_t team = Team;
+        if (::setgroups(1, &team) != 0 || ::setresgid(Colleague, Colleague, Colleague) != 0 ||
+            ::setresuid(Colleague, Colleague, Colleague) != 0)
+            ::_exit(100);
+        const int fd = ::open(Plan.c_str(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+        char c = held ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        if (::read(done[0], &c, 1) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y') << "the reader could not take its locks";
+    // The owner opens, locks and saves all the same, and so does the tool's --force.
+    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return LoadEditSave(Plan); }), 0);
+    TTestPlan encoded = Edited();
+    encoded.Checksum = 7;
+    TKWTools tools;
+    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }),
+              0);
+    // Nor can a reader take the plan's own lock.
+    EXPECT_EQ(AsUser(Colleague, Colleague, {Team}, [&] {
+                  TPlanFileHandle handle;
+                  std::string bytes;
+                  if (!TKWTools().OpenPlan(Plan, {false, false}, handle, bytes)) return 1;
+                  handle.Writable = true;  // as if it could be saved
+                  return TKWTools().LockPlan(handle) ? 2 : 0;
+              }),
+              0);
+    ::close(done[1]);
+    ::waitpid(reader, nullptr, 0);
+    ::close(ready[0]);
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), encoded);
+    EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Team, 0640, 1}));
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_P(SharedFolder, TheProgramTakesTheLockOnlyOnceThePasswordIsAccepted)
+{
+    const std::string before = ReadBytes(PlanOnDisk);
+    TWorkingWithSingleXML asking;  // the program, its password window open
+    std::vector<std::string> messages;
+    asking.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+    asking.LockOnLoad = false;
+    ASSERT_TRUE(asking.LoadPlan(Plan));
+    // Meanwhile a second program opens it (and is given its password): nothing holds it yet.
+    TWorkingWithSingleXML second;
+    second.Inform = [](const std::string&, const std::string&) {};
+    ASSERT_TRUE(second.LoadPlan(Plan));
+    EXPECT_FALSE(asking.LockPlan());
+    const std::string locked =
+        "Plan " + Plan + " jest już otwarty w innym programie Wakanto. Zamknij go tam i spróbuj ponownie.";
+    EXPECT_EQ(messages, std::vector<std::string>{locked});
+    // A program that loads while another holds the lock is refused at once, without taking it.
+    TWorkingWithSingleXML third;
+    std::vector<std::string> thirdMessages;
+    third.Inform = [&](const std::string&, const std::string& text) { thirdMessages.push_back(text); };
+    third.LockOnLoad = false;
+    EXPECT_FALSE(third.LoadPlan(Plan));
+    EXPECT_EQ(thirdMessages, std::vector<std::string>{locked});
+    second.File.Close();
+    // Once the password is accepted, the lock is the program's, and the tool stays out.
+    ASSERT_TRUE(asking.LockPlan());
+    TTestPlan encoded;
+    encoded.Checksum = 7;
+    TKWTools tools;
+    EXPECT_EQ(TOpenedPlan::Write(tools, Plan, encoded.Document(), true).Status, TFileStatus::Locked);
+    asking.File.Close();
+    EXPECT_EQ(ReadBytes(PlanOnDisk), before);
+    ExpectOnly({"plan.kwgu"});
+}
+
+TEST_P(SharedFolder, OverwritingAnotherFileAtTheNameReplacesTheNameNotThatFile)
+{
+    Own(OnDisk, 0, Team, 02775);
+    Own(PlanOnDisk, Me, Team, 0660);
+    const std::string before = ReadBytes(PlanOnDisk);
+    TWorkingWithSingleXML mine;
+    mine.Inform = [](const std::string&, const std::string&) {};
+    ASSERT_TRUE(mine.LoadPlan(Plan));
+    mine.EmployeeData.SelectedDays.push_back("20270810");
+    // A colleague moves the plan away and puts a hard link to another plan under its name.
+    TTestPlan theirs;
+    theirs.IdEmployee = "0043";
+    theirs.Pwd = "inne";
+    const std::string other = OnDisk + "/jan.kwgu";
+    ASSERT_EQ(AsUser(Colleague, Colleague, {Team}, [&] {
+                  theirs.WriteTo(other);
+                  return ::rename(PlanOnDisk.c_str(), (OnDisk + "/archiwum.kwgu").c_str()) == 0 &&
+                                 ::link(other.c_str(), PlanOnDisk.c_str()) == 0
+                             ? 0
+                             : 1;
+              }),
+              0);
+    const TFileFacts otherFacts = FactsOf(other);
+    // sshfs numbers files by their path: there the other file shows as the plan changed.
+    const TFileStatus conflict = mine.SavePlan().Status;
+    EXPECT_TRUE(conflict == TFileStatus::Replaced || (Remote && conflict == TFileStatus::Changed))
+        << static_cast<int>(conflict);
+    ASSERT_TRUE(mine.SavePlan(TSaveMode::Overwrite));
+    mine.EmployeeData.SelectedDays.push_back("20270811");
+    ASSERT_TRUE(mine.SavePlan());  // and every later save goes to the plan's name too
+    mine.File.Close();
+    EXPECT_EQ(ReadBytes(other), theirs.FileBytes()) << "the other plan was written into";
+    EXPECT_EQ(FactsOf(other), (TFileFacts{otherFacts.Uid, otherFacts.Gid, otherFacts.Mode, 1}));
+    TTestPlan expected = Edited();
+    expected.SelectedDays.push_back("20270811");
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), expected);
+    if (!Remote) {
+        EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Team, 0660, 1}));
+    }
+    EXPECT_EQ(ReadBytes(OnDisk + "/archiwum.kwgu"), before);
+    ExpectOnly({"archiwum.kwgu", "jan.kwgu", "plan.kwgu"});
+}
+
+TEST_P(SharedFolder, ASafetyCopyComesBackOnlyForThePlanItsSaveLeftAndOnlyWhenAsked)
+{
+    // A plan written into by its owner (a second name) in a folder that holds
+    // the copy, and by a colleague in one that does not, so the copy goes to
+    // the colleague's state folder.
+    const struct {
+        const char* what;
+        bool folderHoldsCopy;
+    } cases[] = {{"copy beside the plan", true}, {"copy in the state folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Remote && !c.folderHoldsCopy) {
+            // sshfs here writes every folder as the user who mounted it: no
+            // folder can be made that the plan's folder cannot hold a copy in.
+            continue;
+        }
+        fs::remove_all(OnDisk);
+        fs::remove_all(State + "/wakanto");
+        fs::create_directory(OnDisk);
+        TTestPlan{}.WriteTo(PlanOnDisk);
+        Own(OnDisk, 0, 0, c.folderHoldsCopy ? 0777 : 0755);
+        Own(PlanOnDisk, Me, Me, 0600);
+        if (c.folderHoldsCopy) {
+            ASSERT_EQ(::link(PlanOnDisk.c_str(), (OnDisk + "/kopia.kwgu").c_str()), 0);
+        }
+        ASSERT_TRUE(KilledInPlace(Plan, Me, {}, State));
+        // Next year's plan issued under the same name, with another password, and then damaged.
+        TTestPlan next;
+        next.IdYear = 2028;
+        next.Pwd = "nowe";
+        fs::remove(PlanOnDisk);
+        std::string nextBytes = next.FileBytes();
+        nextBytes.replace(0, 16, std::string(16, 'x'));
+        WriteBytes(PlanOnDisk, nextBytes);
+        Own(PlanOnDisk, Me, Me, 0600);
+        const std::string damaged = ReadBytes(PlanOnDisk);
+
+        int asked = 0;
+        ASSERT_EQ(AsUser(Me, Me, {}, [&] {
+                      ::setenv("XDG_STATE_HOME", State.c_str(), 1);
+                      TWorkingWithSingleXML document;
+                      document.Inform = [&](const std::string&, const std::string&) {};
+                      document.Ask = [&](const std::string&, const std::string&) { return ++asked, true; };
+                      return document.LoadPlan(Plan) ? 1 : asked == 0 ? 0 : 2;
+                  }),
+                  0)
+            << "last year's plan was offered or restored";
+        EXPECT_EQ(ReadBytes(PlanOnDisk), damaged);
+        EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Me, 0600, 1}));
+    }
+}
+
+TEST_P(SharedFolder, AColleaguesKilledSaveLeavesItsCopyWhereTheOwnerFindsItAndAsks)
+{
+    // On sshfs the folder is the mounting user's, so that user is the owner.
+    const uid_t owner = Remote ? Me : Owner;
+    Own(OnDisk, 0, Team, 02775);
+    Own(PlanOnDisk, owner, Team, 0660);
+    const std::string before = ReadBytes(PlanOnDisk);
+    const std::string colleaguesState = Dir.File("colleague-state");
+    fs::create_directory(colleaguesState);
+    Own(colleaguesState, Colleague, Colleague, 0700);
+    ASSERT_TRUE(KilledInPlace(Plan, Colleague, {Team}, colleaguesState));
+    ASSERT_NE(ReadBytes(PlanOnDisk), before);
+    const std::string halfWritten = ReadBytes(PlanOnDisk);
+    EXPECT_TRUE(fs::is_empty(colleaguesState)) << "the copy went to the colleague's state folder";
+    const std::string copy = OnDisk + "/.plan.kwgu.wakanto-copy";
+    ASSERT_TRUE(fs::exists(copy));
+    const std::string copyBytes = ReadBytes(copy);
+    if (!Remote) {
+        EXPECT_EQ(FactsOf(copy), (TFileFacts{Colleague, Team, 0660, 1}));  // who is not root cannot give it away
+        EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+    }
+
+    // The owner is asked, naming what would come back; saying no leaves all as it is.
+    const auto open = [&](bool restore, std::string& question) {
+        int fds[2];
+        if (::pipe(fds) != 0) return -2;
+        const int status = AsUser(owner, owner, {Team}, [&] {
+            TWorkingWithSingleXML document;
+            document.Inform = [](const std::string&, const std::string&) {};
+            document.Ask = [&](const std::string& caption, const std::string& text) {
+                const std::string asked = caption + "|" + text;
+                if (::write(fds[1], asked.data(), asked.size()) < 0) ::_exit(3);
+                return restore;
+            };
+            if (!document.LoadPlan(Plan)) return 1;
+            document.EmployeeData.SelectedDays.push_back("20270810");
+            return document.SavePlan() ? 0 : 2;
+        });
+        ::close(fds[1]);
+        char buffer[4096];
+        ssize_t n = 0;
+        question.clear();
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) question.append(buffer, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        return status;
+    };
+    std::string question;
+    EXPECT_EQ(open(false, question), 1);
+    const std::regex asked("Pytanie\\|Poprzedni zapis planu " + Plan +
+                           " został przerwany i plik planu jest niepoprawny\\. Została po nim kopia planu sprzed tego "
+                           "zapisu: plan na rok 2027, pracownik 0042 \\(Anna Kowalska\\), kopia z "
+                           "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d\\. Przywrócić plan z tej kopii\\?");
+    EXPECT_TRUE(std::regex_match(question, asked)) << question;
+    EXPECT_EQ(ReadBytes(PlanOnDisk), halfWritten);
+    EXPECT_EQ(ReadBytes(copy), copyBytes);
+    // Saying yes brings the plan back, and its next save puts the file right.
+    EXPECT_EQ(open(true, question), 0);
+    TTestPlan expected = Edited();
+    EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), expected);
+    EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{owner, Team, 0660, 1}));
+    ExpectOnly({"plan.kwgu"});
+    EXPECT_TRUE(fs::is_empty(colleaguesState));
+}
+
+TEST_P(SharedFolder, AStateFolderThatIsALinkIsNeverWrittenThrough)
+{
+    // Root saves a plan with a second name (so into the plan itself) where
+    // the plan's folder has no room for the copy; its backups folder is a
+    // link to another folder.
+    Own(OnDisk, 0, 0, 0755);
+    Own(PlanOnDisk, 0, 0, 0600);
+    ASSERT_EQ(::link(PlanOnDisk.c_str(), (OnDisk + "/kopia.kwgu").c_str()), 0);
+    const std::string before = ReadBytes(PlanOnDisk);
+    const std::string home = Dir.File("home"), elsewhere = Dir.File("elsewhere");
+    fs::create_directories(home + "/.local/state/wakanto");
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, home + "/.local/state/wakanto/backups");
+    ::unsetenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    TWorkingWithSingleXML document;
+    std::vector<std::string> messages;
+    document.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+    const bool loaded = document.LoadPlan(Plan);
+    document.EmployeeData.SelectedDays.push_back("20270810");
+    document.Tools = std::make_unique<TToolsWithoutRoomBeside>(Folder, false);
+    const TFileResult saved = loaded ? document.SavePlan() : TFileResult{};
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(saved.Status, TFileStatus::CannotCopy);
+    EXPECT_EQ(saved.Detail, home + "/.local/state/wakanto/backups");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Nie udało się zapisać kopii bezpieczeństwa planu w katalogu " + home +
+                               "/.local/state/wakanto/backups (" + std::strerror(ELOOP) +
+                               "), więc plan nie został zmieniony. Sprawdź dostępność ścieżki: " + Plan);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "the copy went through the link";
+    EXPECT_EQ(ReadBytes(PlanOnDisk), before);
+    EXPECT_EQ(ReadBytes(OnDisk + "/kopia.kwgu"), before);
+    ExpectOnly({"kopia.kwgu", "plan.kwgu"});
+}
+
+TEST_P(SharedFolder, WhatAKilledSaveLeftIsRemovedWhereverItIs)
+{
+    // Killed before the copy's rename: beside the plan, and in the state folder.
+    const struct {
+        const char* what;
+        bool folderHoldsCopy;
+    } cases[] = {{"beside the plan", true}, {"in the state folder", false}};
+    const std::string backups = State + "/wakanto/backups";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Remote && !c.folderHoldsCopy) {
+            // sshfs here writes every folder as the user who mounted it: no
+            // folder can be made that the plan's folder cannot hold a copy in.
+            continue;
+        }
+        fs::remove_all(OnDisk);
+        fs::create_directory(OnDisk);
+        TTestPlan{}.WriteTo(PlanOnDisk);
+        Own(OnDisk, 0, Team, c.folderHoldsCopy ? 02775 : 0755);
+        Own(PlanOnDisk, Owner, Team, 0660);
+        ASSERT_EQ(::link(PlanOnDisk.c_str(), (OnDisk + "/kopia.kwgu").c_str()), 0);  // so it is written in place
+        const std::string before = ReadBytes(PlanOnDisk);
+        const int killed = AsUser(Owner, Owner, {Team}, [&] {
+            TWorkingWithSingleXML document;
+            document.Inform = [](const std::string&, const std::string&) {};
+            if (!document.LoadPlan(Plan)) return 1;
+            document.EmployeeData.SelectedDays.push_back("20270810");
+            document.Tools = std::make_unique<TToolsWithoutRoomBeside>(c.folderHoldsCopy ? "/nowhere" : Folder, true);
+            document.SavePlan();
+            return 2;
+        });
+        ASSERT_EQ(killed, -1);
+        EXPECT_EQ(ReadBytes(PlanOnDisk), before);
+        const auto leftovers = [&](const std::string& folder) {
+            std::size_t n = 0;
+            if (fs::exists(folder))
+                for (const auto& entry : fs::directory_iterator(folder))
+                    n += entry.path().filename().string().find(".wakanto-save-") != std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(leftovers(c.folderHoldsCopy ? OnDisk : backups), 1u) << "no leftover to remove";
+        ASSERT_EQ(AsUser(Owner, Owner, {Team}, [&] { return LoadEditSave(Plan); }), 0);
+        EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
+        EXPECT_EQ(ReadBytes(OnDisk + "/kopia.kwgu"), ReadBytes(PlanOnDisk));
+        EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Owner, Team, 0660, 2}));
+        EXPECT_EQ(leftovers(backups), 0u);
+        ExpectOnly({"kopia.kwgu", "plan.kwgu"});
+    }
+}
+
+TEST_P(SharedFolder, AUserWithoutAHomeSavesAColleaguesPlanAndAFailedCopyNamesItsFolder)
+{
+    Own(OnDisk, 0, Team, 02775);
+    Own(PlanOnDisk, Owner, Team, 0660);
+    const struct {
+        const char* what;
+        bool folderHoldsCopy;
+    } cases[] = {{"the plan's folder holds the copy", true}, {"neither folder can", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Remote && !c.folderHoldsCopy) {
+            // sshfs here writes every folder as the user who mounted it: no
+            // folder can be made that the plan's folder cannot hold a copy in.
+            continue;
+        }
+        if (!c.folderHoldsCopy) Own(OnDisk, 0, Team, 0755);
+        const std::string before = ReadBytes(PlanOnDisk);
+        std::string said;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const int status = AsUser(Colleague, Colleague, {Team}, [&] {
+            ::unsetenv("XDG_STATE_HOME");
+            ::setenv("HOME", "/nonexistent", 1);
+            TWorkingWithSingleXML document;
+            document.Inform = [&](const std::string&, const std::string& text) {
+                if (::write(fds[1], text.data(), text.size()) < 0) ::_exit(3);
+            };
+            if (!document.LoadPlan(Plan)) return 1;
+            document.EmployeeData.SelectedDays.push_back("20270810");
+            const TFileResult saved = document.SavePlan();
+            return saved ? 0 : static_cast<int>(saved.Status) + 10;
+        });
+        ::close(fds[1]);
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        if (c.folderHoldsCopy) {
+            EXPECT_EQ(status, 0) << said;
+            EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
+        } else {
+            EXPECT_EQ(status, static_cast<int>(TFileStatus::CannotCopy) + 10);
+            EXPECT_EQ(said, "Nie udało się zapisać kopii bezpieczeństwa planu w katalogu "
+                            "/nonexistent/.local/state/wakanto/backups (" +
+                                std::string(std::strerror(ENOENT)) +
+                                "), więc plan nie został zmieniony. Sprawdź dostępność ścieżki: " + Plan);
+            EXPECT_EQ(ReadBytes(PlanOnDisk), before);
+        }
+        EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Owner, Team, 0660, 1}));
+        ExpectOnly({"plan.kwgu"});
+    }
 }

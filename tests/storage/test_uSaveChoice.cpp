@@ -81,6 +81,30 @@ const TChoiceCase Cases[] = {
          f.SameStamp = false;
      },
      Way::ReplaceByRename, Status::Ok, 0, false},
+    // A hard link to another plan put at the name is never written into.
+    {"AnotherFileWithASecondNameOverwritten",
+     [](TSaveFacts& f) {
+         Overwrite(f);
+         f.SameFile = false;
+         f.OneName = false;
+         f.MayOwn = false;
+     },
+     Way::ReplaceByRename, Status::Ok, 0, false},
+    {"AnotherFileOverwrittenButNoNewFileCanBeMade",
+     [](TSaveFacts& f) {
+         Overwrite(f);
+         f.SameFile = false;
+         f.RenameRefused = TFileResult{Status::CannotReplace, EPERM, {}};
+     },
+     Way::Refuse, Status::CannotReplace, EPERM, false},
+    // sshfs numbers files by their path: a changed file there may be another one.
+    {"ChangedOnSshfsOverwritten",
+     [](TSaveFacts& f) {
+         Overwrite(f);
+         f.ShowsAttributes = false;
+         f.SameStamp = false;
+     },
+     Way::ReplaceByRename, Status::Ok, 0, false},
 
     // What a new file could not be given.
     {"SecondHardLink", [](TSaveFacts& f) { f.OneName = false; }, Way::CopyThenWriteInPlace, Status::Ok, 0, false},

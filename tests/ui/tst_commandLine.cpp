@@ -7,7 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +44,24 @@ TRun RunWakanto(const QStringList& args, const QStringList& extra = {})
     return run;
 }
 
-// Whether another program holds the plan's lock, as wakanto does while a plan is open.
-bool LockedElsewhere(const std::string& path)
+// Whether another program has the plan open, as wakanto has while it asks
+// for the password (it takes the plan's lock only once that is accepted).
+bool OpenElsewhere(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool locked = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (fd >= 0) ::close(fd);
-    return locked;
+    struct stat plan {};
+    if (::stat(path.c_str(), &plan) != 0) return false;
+    std::error_code ec;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(::getpid())) continue;
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            struct stat st {};
+            if (::stat(fd.path().c_str(), &st) == 0 && st.st_dev == plan.st_dev && st.st_ino == plan.st_ino)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -115,7 +127,7 @@ private slots:
     {
         // "plan-\xff.kwgu" read as UTF-8 would become "plan-\uFFFD.kwgu", another
         // file. The program is given the raw bytes (QProcess would pass UTF-8)
-        // and, asking for the password, holds the lock of the plan it opened.
+        // and, asking for the password, holds open the plan it opened.
         TempDir dir;
         const std::string raw = dir.File("plan-\xff.kwgu");
         const std::string lookalike = dir.File("plan-\xef\xbf\xbd.kwgu");
@@ -130,10 +142,10 @@ private slots:
         }
         bool opened = false;
         for (int wait = 0; wait < 600 && !opened; ++wait) {
-            opened = LockedElsewhere(raw) || LockedElsewhere(lookalike) || ::waitpid(pid, nullptr, WNOHANG) == pid;
+            opened = OpenElsewhere(raw) || OpenElsewhere(lookalike) || ::waitpid(pid, nullptr, WNOHANG) == pid;
             if (!opened) QTest::qWait(50);
         }
-        const bool rawOpen = LockedElsewhere(raw), lookalikeOpen = LockedElsewhere(lookalike);
+        const bool rawOpen = OpenElsewhere(raw), lookalikeOpen = OpenElsewhere(lookalike);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         QVERIFY2(rawOpen, "the program did not open the plan it was given");

@@ -13,7 +13,10 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -21,6 +24,7 @@
 #include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uChoiceForm.h"
+#include "uQuestionForm.h"
 #include "uQtTranslations.h"
 #include "uSealKeys.h"
 #include "uStartUp.h"
@@ -91,6 +95,42 @@ void Seal(TTestPlanFile& plan, const TTestPlan& fields, const std::optional<TPub
 const QString DamagedSealedPlan = QStringLiteral(
     "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
     "otwarty ani zapisany.");
+
+// Kills its own process half way through writing the new plan over the old
+// one; the first write is the safety copy.
+class TToolsKilledInPlace : public TKWTools {
+protected:
+    long WriteBlock(int fd, const char* data, unsigned long size) override
+    {
+        if (++writes_ == 2) {
+            TKWTools::WriteBlock(fd, data, size / 2);
+            ::raise(SIGKILL);
+        }
+        return TKWTools::WriteBlock(fd, data, size);
+    }
+
+private:
+    int writes_ = 0;
+};
+
+// A save of the plan at `path` (with a second name, so written in place)
+// killed half way; true when it was.
+bool SaveKilledHalfWay(const std::string& path)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TWorkingWithSingleXML document;
+        document.Inform = [](const std::string&, const std::string&) {};
+        if (!document.LoadPlan(path)) ::_exit(1);
+        document.PlanData.IdYear = 2010;  // the first bytes differ, so half a plan does not read
+        document.Tools = std::make_unique<TToolsKilledInPlace>();
+        document.SavePlan();
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
 
 } // namespace
 
@@ -674,6 +714,100 @@ private slots:
                                           QStringLiteral(" jest już otwarty w innym programie Wakanto. Zamknij go tam i "
                                                          "spróbuj ponownie.")}));
         VerifyEndedEarly(plan);
+    }
+
+    void thePlanIsLockedOnlyOnceThePasswordIsAccepted()
+    {
+        TTestPlanFile plan(Plan2009());
+        // Another program looks while the password is asked, and while the editor is open.
+        TFileStatus whileAsked = TFileStatus::Ok, whileEditing = TFileStatus::Ok;
+        const auto look = [&plan] {
+            TPlanFileHandle handle;
+            std::string bytes;
+            return TKWTools().OpenPlan(plan.Path, {}, handle, bytes).Status;
+        };
+        Script.Then([&](QDialog& form) {
+            whileAsked = look();
+            Script.Log << form.windowTitle() + '|' + promptForm->napis1->text();
+            TypeText(promptForm->wynik, QStringLiteral("Tajne"));
+            QTest::keyClick(promptForm->wynik, Qt::Key_Return);
+        });
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            whileEditing = look();
+            editor.SBZapisz->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        QVERIFY(whileAsked == TFileStatus::Ok);
+        QVERIFY(whileEditing == TFileStatus::Locked);
+        const std::optional<TTestPlan> written = TTestPlanFile::LoadFrom(plan.Path);
+        QVERIFY(written);
+        QCOMPARE(written->Checksum, 42);
+    }
+
+    void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo()
+    {
+        QFETCH(bool, restore);
+        TTestPlanFile plan(Plan2009());
+        const std::string second = plan.Dir.File("kopia.kwgu");
+        QVERIFY(::link(plan.Path.c_str(), second.c_str()) == 0);
+        QVERIFY(SaveKilledHalfWay(plan.Path));
+        const std::string halfWritten = ReadBytes(plan.Path);
+        QVERIFY(halfWritten != plan.Original);
+
+        QString question;
+        Script.Then([&](QDialog& form) {
+            question = form.windowTitle() + '|' + questionForm->napis1->text();
+            Script.Log << form.windowTitle();
+            (restore ? questionForm->SpeedButton1 : questionForm->SpeedButton2)->click();
+        });
+        if (restore) {
+            Script.Close();  // what was put back
+            Script.Password(QStringLiteral("Tajne"));
+            Script.Editor([](TfEditSingleCalendar& editor) { editor.SBZapisz->click(); });
+        } else {
+            Script.Close();  // the plan does not read
+        }
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        const QRegularExpression asked(
+            QRegularExpression::anchoredPattern(QStringLiteral("Pytanie\\|Poprzedni zapis planu ") +
+                                                QRegularExpression::escape(Q(plan.Path)) +
+                                                QStringLiteral(" został przerwany i plik planu jest niepoprawny\\. "
+                                                               "Została po nim kopia planu sprzed tego zapisu: plan na "
+                                                               "rok 2009, pracownik 17 \\(Jan Kowalski\\), kopia z "
+                                                               "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d\\. "
+                                                               "Przywrócić plan z tej kopii\\?")));
+        QVERIFY2(asked.match(question).hasMatch(), qPrintable(question));
+        if (!restore) {
+            QCOMPARE(Script.Log,
+                     QStringList({QStringLiteral("Pytanie"),
+                                  QStringLiteral("Błąd|Pojawił się błąd podczas próby wczytywania planu. Plik planu "
+                                                 "jest niepoprawny lub został uszkodzony.")}));
+            QVERIFY(ReadBytes(plan.Path) == halfWritten);
+            return;
+        }
+        QCOMPARE(Script.Log,
+                 QStringList({QStringLiteral("Pytanie"),
+                              QStringLiteral("Informacja|Poprzedni zapis planu ") + Q(plan.Path) +
+                                  QStringLiteral(" został przerwany. Wczytano plan sprzed tego zapisu; zapisanie "
+                                                 "planu naprawi plik."),
+                              PasswordPrompt, EditorTitle}));
+        TTestPlan expected = Plan2009();
+        expected.Checksum = 42;
+        QCOMPARE(TTestPlanFile::LoadFrom(plan.Path), std::optional(expected));
+        QVERIFY(ReadBytes(second) == ReadBytes(plan.Path));
+        QCOMPARE(plan.Dir.EntryCount(), std::size_t{2});  // the copy went with the save
     }
 
     void aPathThatIsNotUtf8NamesItsOwnFile()

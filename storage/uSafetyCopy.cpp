@@ -1,0 +1,240 @@
+// The safety copy of a save that writes into a plan: beside the plan where
+// its folder can hold it, with the plan's owner, group, mode and ACL, so that
+// whoever opens the plan next finds it; else in the user's state folder. A
+// copy holds the plan before the save and the plan the save writes, so that
+// it is taken only for the very plan that save left half-written.
+
+#include "uSafetyCopy.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "uFileSteps.h"
+
+using namespace FileSteps;
+
+namespace {
+
+constexpr std::string_view Magic = "WAKANTO-SAFETY-COPY\n";
+
+// One step down the state folder's path: `own` folders are the program's
+// (made when missing, with `make`) and must be the user's; the others the
+// user's or root's. Never a link.
+int StepDown(TFileDescriptor& cur, const std::string& part, bool own, bool make)
+{
+    if (make && ::mkdirat(cur.Get(), part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    TFileDescriptor next(::openat(cur.Get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!next) return errno;
+    struct stat st {};
+    if (::fstat(next.Get(), &st) != 0) return errno;
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (st.st_uid != ::geteuid() && (own || st.st_uid != 0)) return EPERM;
+    cur = std::move(next);
+    return 0;
+}
+
+std::vector<std::string> Parts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (slash > at && path.compare(at, slash - at, ".") != 0) parts.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string SafetyCopy::BesideName(const std::string& planName)
+{
+    return "." + planName + ".wakanto-copy";
+}
+
+// Named after the plan's path, not its device and inode: sshfs and other
+// mounts number both anew when mounted again, as after a crash. A hash keeps
+// the name short; the plan's own name says whose it is.
+std::string SafetyCopy::StateName(const TPlanFileHandle& handle)
+{
+    std::string folder(4096, '\0');
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(handle.FolderFd)).c_str(), folder.data(), folder.size());
+    folder.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : folder + "/" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(hex) + "-" + handle.Name.substr(0, 200);
+}
+
+std::string SafetyCopy::Compose(const std::string& before, const std::string& after)
+{
+    return std::string(Magic) + std::to_string(before.size()) + "\n" + before + after;
+}
+
+bool SafetyCopy::Parse(const std::string& content, std::string& before, std::string& after)
+{
+    if (!content.starts_with(Magic)) return false;
+    const std::size_t end = content.find('\n', Magic.size());
+    if (end == std::string::npos) return false;
+    std::size_t size = 0;
+    const char* first = content.data() + Magic.size();
+    const auto [ptr, error] = std::from_chars(first, content.data() + end, size);
+    if (error != std::errc() || ptr != content.data() + end || size > content.size() - end - 1) return false;
+    before = content.substr(end + 1, size);
+    after = content.substr(end + 1 + size);
+    return true;
+}
+
+bool SafetyCopy::LeftBy(const std::string& now, const std::string& before, const std::string& after)
+{
+    if (now == after) return true;  // written, and cut to length
+    // Written past the old end: all there is is the start of the new plan.
+    if (now.size() > before.size()) return now.size() <= after.size() && after.compare(0, now.size(), now) == 0;
+    if (now.size() != before.size()) return false;
+    // The new plan up to some point, the old one from there on.
+    std::size_t newUpTo = 0;
+    while (newUpTo < now.size() && newUpTo < after.size() && now[newUpTo] == after[newUpTo]) ++newUpTo;
+    std::size_t oldFrom = now.size();
+    while (oldFrom > 0 && now[oldFrom - 1] == before[oldFrom - 1]) --oldFrom;
+    return oldFrom <= newUpTo;
+}
+
+TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path)
+{
+    // The freedesktop state folder: $XDG_STATE_HOME, else ~/.local/state.
+    std::string base;
+    std::vector<std::string> own;  // the folders below `base` that are the program's to make
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        base = home != nullptr ? home : "";
+        own = {".local", "state"};
+    }
+    own.insert(own.end(), {"wakanto", "backups"});
+    path = TKWTools::BackupFolder();
+    if (base.empty() || base[0] != '/') return Fail(TFileStatus::NotFound, ENOENT);
+
+    TFileDescriptor cur(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!cur) return Fail(TFileStatus::CannotOpen, errno);
+    for (const std::string& part : Parts(base))
+        if (const int error = StepDown(cur, part, false, false); error != 0)
+            return Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
+    for (const std::string& part : own)
+        if (const int error = StepDown(cur, part, true, create); error != 0)
+            return Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
+    folder = std::move(cur);
+    return {};
+}
+
+bool SafetyCopy::Read(int folderFd, const std::string& name, std::string& content, std::int64_t& time)
+{
+    const TFileDescriptor fd(
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size > 2 * MaxPlanSize + 64) return false;
+    time = st.st_mtim.tv_sec;
+    return ReadWhole(fd.Get(), st.st_size, content);
+}
+
+void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
+{
+    TFileDescriptor fd(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return;
+    DIR* dir = ::fdopendir(fd.Get());
+    if (dir == nullptr) return;
+    fd.Release();  // the listing owns it now
+    const std::string prefix = TempPrefix(name);
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string_view(entry->d_name).starts_with(prefix)) found.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& leftover : found) ::unlinkat(folderFd, leftover.c_str(), 0);
+}
+
+std::string TKWTools::BackupFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto/backups";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto/backups";
+}
+
+bool TKWTools::FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,
+                              std::int64_t& copyTime)
+{
+    const auto take = [&](int folderFd, const std::string& name) {
+        std::string content, old, after;
+        std::int64_t time = 0;
+        if (!SafetyCopy::Read(folderFd, name, content, time) || !SafetyCopy::Parse(content, old, after) ||
+            !SafetyCopy::LeftBy(bytes, old, after))
+            return false;
+        before = std::move(old);
+        copyTime = time;
+        return true;
+    };
+    if (handle.FolderFd >= 0 && take(handle.FolderFd, SafetyCopy::BesideName(handle.Name))) return true;
+    TFileDescriptor state;
+    std::string path;
+    return SafetyCopy::OpenStateFolder(false, state, path) && take(state.Get(), SafetyCopy::StateName(handle));
+}
+
+TFileResult TKWTools::PutCopyBeside(const TPlanFileHandle& handle, int planFd, const std::string& name,
+                                    const std::string& content)
+{
+    struct stat like {};
+    if (::fstat(planFd, &like) != 0) return Fail(TFileStatus::CannotCopy, errno);
+    TTempFile temp;
+    if (TFileResult made = MakeTempFile(handle.FolderFd, name, temp); !made) return made;
+    const int fd = temp.Fd.Get();
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0) return Fail(TFileStatus::CannotCopy, errno);
+    // The plan's owner and group as far as this user may give them, and
+    // never more open than the plan.
+    [[maybe_unused]] const bool owned =
+        mine.st_uid == like.st_uid || ::fchown(fd, like.st_uid, static_cast<gid_t>(-1)) == 0;
+    const bool grouped = mine.st_gid == like.st_gid || ::fchown(fd, static_cast<uid_t>(-1), like.st_gid) == 0;
+    const mode_t mode = like.st_mode & (grouped ? 0777 : 0707);
+    if (!StripAttributes(planFd, fd)) return Fail(TFileStatus::CannotCopy, errno);
+    // A mount that lets none but its owner change a mode (sshfs) leaves the
+    // copy as private as it was made.
+    if (::fchmod(fd, mode) != 0 && (errno != EPERM || (mine.st_mode & 0077) != 0))
+        return Fail(TFileStatus::CannotCopy, errno);
+    if (grouped && !CopyAttributes(planFd, fd)) return Fail(TFileStatus::CannotCopy, errno);
+    if (TFileResult written = WriteTempFile(temp, content); !written) return written;
+    if (TFileResult named = NameTempFile(temp, handle.FolderFd); !named) return named;
+    if (RenameFile(handle.FolderFd, temp.Name, name) != 0) return Fail(TFileStatus::CannotCopy, errno);
+    temp.Named = false;
+    SyncFolder(handle.FolderFd);
+    return {};
+}
+
+TFileResult TKWTools::PutSafetyCopy(const TPlanFileHandle& handle, int planFd, const std::string& content,
+                                    TFileDescriptor& folder, std::string& name)
+{
+    name = SafetyCopy::BesideName(handle.Name);
+    if (PutCopyBeside(handle, planFd, name, content)) {
+        folder.Reset(::fcntl(handle.FolderFd, F_DUPFD_CLOEXEC, 0));
+        if (folder) return {};
+        ::unlinkat(handle.FolderFd, name.c_str(), 0);
+    }
+    // The plan's folder cannot hold it: the user's own state folder.
+    std::string path;
+    if (TFileResult opened = SafetyCopy::OpenStateFolder(true, folder, path); !opened)
+        return Fail(TFileStatus::CannotCopy, opened.Error, path);
+    name = SafetyCopy::StateName(handle);
+    if (TFileResult put = PutNewFile(folder.Get(), name, content, 0600, true); !put)
+        return Fail(TFileStatus::CannotCopy, put.Error, path);
+    return {};
+}
