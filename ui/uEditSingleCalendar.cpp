@@ -338,9 +338,10 @@ void TfEditSingleCalendar::ExportPlan()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Kalendarz iCalendar (*.ics)"));
     dialog.setDefaultSuffix(QStringLiteral("ics"));
-    const QFileInfo planFile(QString::fromStdString(PlanDocument->PlanData.FileName));
-    dialog.setDirectory(planFile.absolutePath());
-    dialog.selectFile(QStringLiteral("urlop-%1.ics").arg(year.Year));
+    // Beside the plan and named after its employee, as a print is.
+    const QFileInfo proposed(ProposedFile(year, QStringLiteral("urlop"), QStringLiteral(".ics")));
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.absoluteFilePath());
     if (Application.ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     // The file dialog has asked before an existing file is replaced.

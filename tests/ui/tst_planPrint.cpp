@@ -260,7 +260,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Editor));
         QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(Script.Log.value(0), QStringLiteral("Eksportuj do kalendarza|") + Dir.path() + '|' +
-                                          Dir.filePath(QStringLiteral("urlop-2027.ics")));
+                                          Dir.filePath(QStringLiteral("urlop 2027 Łucja Świętek.ics")));
 
         QFile file(ics);
         QVERIFY(file.open(QIODevice::ReadOnly));
