@@ -4,6 +4,7 @@
 // optionally as on a file system without unnamed files.
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "uKWTools.h"
@@ -60,4 +61,21 @@ private:
     Step step_;
     bool named_;
     bool wrote_ = false;
+};
+
+// Kills its own process half way through writing the new plan over the old
+// one; the first write is the safety copy.
+class TToolsKilledInPlace : public TKWTools {
+protected:
+    long WriteBlock(int fd, const char* data, unsigned long size) override
+    {
+        if (++writes_ == 2) {
+            TKWTools::WriteBlock(fd, data, size / 2);
+            ::raise(SIGKILL);
+        }
+        return TKWTools::WriteBlock(fd, data, size);
+    }
+
+private:
+    int writes_ = 0;
 };

@@ -9,28 +9,12 @@
 #include <unistd.h>
 
 #include "TempDir.h"
+#include "FailingTools.h"
 #include "TestPlan.h"
 #include "ToolRun.h"
 #include "UWorkingWithSimpleXml.h"
 
 namespace {
-
-// Killed half way through writing the new plan over the old one; the first
-// write is the safety copy.
-class TToolsKilledInPlace : public TKWTools {
-protected:
-    long WriteBlock(int fd, const char* data, unsigned long size) override
-    {
-        if (++writes_ == 2) {
-            TKWTools::WriteBlock(fd, data, size / 2);
-            ::raise(SIGKILL);
-        }
-        return TKWTools::WriteBlock(fd, data, size);
-    }
-
-private:
-    int writes_ = 0;
-};
 
 // The safety copies go to this test's own folder.
 class ScopedStateFolder {

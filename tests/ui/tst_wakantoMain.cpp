@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 
+#include "FailingTools.h"
 #include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uChoiceForm.h"
@@ -95,23 +96,6 @@ void Seal(TTestPlanFile& plan, const TTestPlan& fields, const std::optional<TPub
 const QString DamagedSealedPlan = QStringLiteral(
     "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
     "otwarty ani zapisany.");
-
-// Kills its own process half way through writing the new plan over the old
-// one; the first write is the safety copy.
-class TToolsKilledInPlace : public TKWTools {
-protected:
-    long WriteBlock(int fd, const char* data, unsigned long size) override
-    {
-        if (++writes_ == 2) {
-            TKWTools::WriteBlock(fd, data, size / 2);
-            ::raise(SIGKILL);
-        }
-        return TKWTools::WriteBlock(fd, data, size);
-    }
-
-private:
-    int writes_ = 0;
-};
 
 // A save of the plan at `path` (with a second name, so written in place)
 // killed half way; true when it was.
