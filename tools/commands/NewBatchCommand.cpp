@@ -226,7 +226,10 @@ public:
         while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
         const auto slash = dir_.find_last_of('/');
         parent_ = slash == std::string::npos ? "." : slash == 0 ? "/" : dir_.substr(0, slash);
-        prefix_ = "." + (slash == std::string::npos ? dir_ : dir_.substr(slash + 1)) + ".new-batch-";
+        // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "." + std::string&&.
+        prefix_ = ".";
+        prefix_ += slash == std::string::npos ? dir_ : dir_.substr(slash + 1);
+        prefix_ += ".new-batch-";
     }
     TStaging(const TStaging&) = delete;
     TStaging& operator=(const TStaging&) = delete;
