@@ -44,6 +44,7 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TWorkingWithSingleXML plan;
     TPlanSecrets secrets(args, io);
     const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+    if (secrets.ByKey()) io.Out << TPlanSecrets::VouchLine(path, plan, secrets.Vouch(path, load.Sealed, plan)) << '\n';
     const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';

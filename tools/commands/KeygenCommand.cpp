@@ -21,7 +21,9 @@ std::string TKeygenCommand::Description() const
 {
     return _("Makes a key pair: the private key in FILE, readable by its owner alone, and\n"
              "the public key in FILE.pub. Plans made or sealed with --recipient FILE.pub are\n"
-             "read with --key FILE, without their passwords. The private key is itself\n"
+             "read with --key FILE, without their passwords. Plans made or sealed with\n"
+             "--key FILE are vouched for: report and check with --key FILE name any such\n"
+             "plan that someone without its password changed or swapped. The private key is itself\n"
              "enciphered with a passphrase, asked twice on the terminal or read with\n"
              "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n");
 }
@@ -71,9 +73,9 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const TSecretBytes secretPassphrase = TSecretBytes::Of(passphrase);
     WipeString(passphrase);
 
-    TKeyPair pair;
-    if (!MakeKeyPair(pair)) throw TToolError::Failure(_("cannot make a key pair"));
-    std::string text = PrivateKeyText(pair.Private, secretPassphrase.View());
+    TSignerKeyPair pair;
+    if (!MakeSignerKeyPair(pair)) throw TToolError::Failure(_("cannot make a key pair"));
+    std::string text = SignerPrivateKeyText(pair, secretPassphrase.View());
     if (text.empty()) throw TToolError::Failure(_("cannot protect the key: not enough memory"));
     try {
         TPlanFile::WriteOther(*out, text, force, 0600);
@@ -82,6 +84,6 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         throw;
     }
     WipeString(text);
-    TPlanFile::WriteOther(publicFile, PublicKeyText(pair.Public), force);
+    TPlanFile::WriteOther(publicFile, SignerPublicKeyText(pair.Public), force);
     return 0;
 }

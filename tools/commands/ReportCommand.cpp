@@ -162,6 +162,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     // of another year cannot decide it.
     // Messages in the order of the plans given.
     std::vector<std::string> skipped(args.Positionals.size());
+    std::vector<std::string> vouchLines(args.Positionals.size());
     std::vector<std::pair<std::size_t, TPlanYear>> read;
     std::map<std::int32_t, std::size_t> yearCounts;
     for (std::size_t i = 0; i < args.Positionals.size(); ++i) {
@@ -169,7 +170,11 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         try {
             TWorkingWithSingleXML plan;
             plan.Inform = [](const std::string&, const std::string&) {};
-            TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            // With the key, each plan's counter: two reports side by side
+            // show a plan put back to an older copy.
+            if (secrets.ByKey())
+                vouchLines[i] = TPlanSecrets::VouchLine(path, plan, secrets.Vouch(path, load.Sealed, plan));
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {
@@ -195,6 +200,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         }
         team.Plans.push_back(std::move(year));
     }
+    for (const std::string& line : vouchLines)
+        if (!line.empty()) io.Out << line << '\n';
     bool anySkipped = false;
     for (const std::string& line : skipped) {
         if (line.empty()) continue;
