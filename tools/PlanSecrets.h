@@ -33,6 +33,9 @@ public:
     // have put it there in place of a sealed one.
     void NoteClassic(const std::string& path) const;
     bool ByKey() const { return keyFile_.has_value(); }
+    // Whether the key given with --key (once read) vouches for plans: keys
+    // of the first kind only open them.
+    bool KeyVouches() const { return !signer_.Secret.Empty(); }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
     // for it (false for a plan made with --recipient alone). Throws
