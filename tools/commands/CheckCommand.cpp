@@ -30,9 +30,9 @@ std::string TCheckCommand::Description() const
              "Then, as notes that leave the exit status alone, what the Polish labour code\n"
              "asks and the plan does not yet give: no part of the leave 14 days in a row\n"
              "(Art. 162), fewer days chosen by 30 September than were carried over\n"
-             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n"
-             "\n"
-             "With --key, first a line with the plan's employee, year and counter, and\n"
+             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n") +
+           std::string("\n") +
+           _("With --key, first a line with the plan's employee, year and counter, and\n"
              "whether the key vouches for it; a classic plan, a plan vouched for by another\n"
              "key or for another employee or year, and one made without a key that vouches\n"
              "(keygen) are faults.\n");

@@ -21,11 +21,13 @@ std::string TKeygenCommand::Description() const
 {
     return _("Makes a key pair: the private key in FILE, readable by its owner alone, and\n"
              "the public key in FILE.pub. Plans made or sealed with --recipient FILE.pub are\n"
-             "read with --key FILE, without their passwords. Plans made or sealed with\n"
-             "--key FILE are vouched for: report and check with --key FILE name any such\n"
-             "plan that someone without its password changed or swapped. The private key is itself\n"
+             "read with --key FILE, without their passwords. The private key is itself\n"
              "enciphered with a passphrase, asked twice on the terminal or read with\n"
-             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n");
+             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n") +
+           std::string("\n") +
+           _("Plans made or sealed with --key FILE are vouched for by it: report and check\n"
+             "with --key FILE name any such plan that was swapped or sealed again by someone\n"
+             "without its password.\n");
 }
 
 std::vector<TOptionSpec> TKeygenCommand::Options() const

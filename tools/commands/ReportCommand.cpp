@@ -123,9 +123,9 @@ std::string TReportCommand::Description() const
              "passwords, sealed ones with --key (one key for the whole staff) or each with\n"
              "its password. The year is --year, else the one most of the plans share; a\n"
              "plan of another year, or one that cannot be read, is named and left out; the\n"
-             "rest is written and the exit status is 1.\n"
-             "\n"
-             "With --key, one line per plan on standard output: its employee, year and\n"
+             "rest is written and the exit status is 1.\n") +
+           std::string("\n") +
+           _("With --key, one line per plan on standard output: its employee, year and\n"
              "counter (two reports side by side show a plan put back to an older copy), and\n"
              "whether the key vouches for it. A classic plan, a plan vouched for by another\n"
              "key or for another employee or year than its own, and, where other plans are\n"
