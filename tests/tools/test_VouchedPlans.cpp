@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "TestPlan.h"
+#include "UWorkingWithSimpleXml.h"
 #include "ToolRun.h"
 #include "uSealKeys.h"
 #include "uSealedPlan.h"
@@ -71,10 +72,62 @@ TEST(VouchedPlans, AGenuineStaffIsReadWithEachCounter)
     EXPECT_EQ(check.Status, 0) << check.Err;
     EXPECT_TRUE(Has(check.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n")) << check.Out;
 
-    // The employee's own password still opens the plan, and sealing anew
-    // with another key than the plan's is refused as it was.
+    // The employee's own password still opens the plan, another does not.
     EXPECT_EQ(RunTool({"show", staff.Anna, "--password-stdin"}, "anna\n").Status, 0);
     EXPECT_EQ(RunTool({"show", staff.Anna, "--password-stdin"}, "jan\n").Status, 1);
+
+    // A save with the password raises the counter and signs again; an older
+    // genuine copy put back is still vouched for, and only its counter shows it.
+    const std::string older = ReadBytes(staff.Anna);
+    {
+        TWorkingWithSingleXML plan;
+        plan.Inform = [](const std::string&, const std::string&) {};
+        ASSERT_TRUE(plan.LoadPlan(staff.Anna));
+        ASSERT_EQ(plan.OpenSealedPlan({"anna", {}}), TEnvelopeStatus::Ok);
+        ASSERT_TRUE(plan.SavePlan());
+    }
+    EXPECT_TRUE(Has(staff.Report().Out, staff.Anna + ": employee 0042, year 2027, counter 1, vouched for\n"));
+    ASSERT_TRUE(WriteBytes(staff.Anna, older));
+    const TToolRun putBack = staff.Report();
+    EXPECT_EQ(putBack.Status, 0);
+    EXPECT_TRUE(Has(putBack.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n"));
+}
+
+TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)
+{
+    TempDir dir;
+    const std::string key = dir.File("hr");
+    ASSERT_EQ(RunTool({"keygen", "--out", key, "--no-passphrase"}).Status, 0);
+    WriteBytes(dir.File("staff.csv"), "id;name;surname;days-due;days-carried;password\n0044;Ewa;Lis;26;0;ewa\n");
+    ASSERT_EQ(RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"), "--year", "2027",
+                       "--seal", "--key", key})
+                  .Status,
+              0);
+    TTestPlanFile classic;  // 0042, 2027
+    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", key});
+    ASSERT_EQ(sealed.Status, 0) << sealed.Err;
+
+    for (const auto& [path, line] :
+         {std::pair{dir.File("plans/0044.kwgu"), std::string(": employee 0044, year 2027, counter 0, vouched for\n")},
+          std::pair{classic.Path, std::string(": employee 0042, year 2027, counter 0, vouched for\n")}}) {
+        const TToolRun check = RunTool({"check", path, "--key", key});
+        EXPECT_EQ(check.Status, 0) << check.Err;
+        EXPECT_TRUE(Has(check.Out, path + line)) << check.Out;
+    }
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Err;
+    } refused[] = {
+        {"both keys", {"seal", classic.Path, "--key", key, "--recipient", key + ".pub"}, "exclude each other"},
+        {"a public key for --key", {"new", dir.File("x.kwgu"), "--days-due", "26", "--seal", "--key", key + ".pub"}, "not a private key"},
+        {"--key without --seal", {"new", dir.File("x.kwgu"), "--days-due", "26", "--key", key}, "--key needs --seal"},
+    };
+    for (const auto& c : refused) {
+        const TToolRun r = RunTool(c.Args, "x\n");
+        EXPECT_NE(r.Status, 0) << c.Name;
+        EXPECT_TRUE(Has(r.Err, c.Err)) << c.Name << ": " << r.Err;
+    }
 }
 
 TEST(VouchedPlans, APlanSwappedInIsNamedAndLeftOut)
