@@ -4,9 +4,10 @@
 // header read must lie within the file, and whatever opens must close and
 // open again to the same document. Input without the magic gets it, so that
 // the fuzzer spends its time past it; the seeds are sealed with the key pair
-// of the known-answer data (seed a0..bf) and the password "hasło<1". A
-// vouched plan (version 2) must also carry a statement and the employee's
-// signature; one opened by the key alone is never closed again.
+// of the known-answer data (seed a0..bf) and the password "hasło<1"; the
+// vouched seed's slot is for the signing key of that data, so it opens here by
+// the password. A vouched plan (version 2) must also carry a statement and the
+// employee's signature; one opened by the key alone is never closed again.
 
 #include <cstddef>
 #include <cstdint>
