@@ -18,10 +18,13 @@ _wakanto_plan()
         new)
             options="--year --employee-id --name --surname --days-due --days-carried --free
                      --polish-holidays --free-weekends --chosen --unchangeable --comment
-                     --no-limit-check --password-stdin --force --seal --recipient --help"
+                     --no-limit-check --password-stdin --force --seal --recipient --key --help"
             case $prev in
                 --recipient)
                     _filedir pub
+                    return ;;
+                --key)
+                    _filedir
                     return ;;
                 --year | --employee-id | --name | --surname | --days-due | --days-carried | \
                     --free | --chosen | --unchangeable | --comment)
@@ -30,10 +33,13 @@ _wakanto_plan()
             ;;
         new-batch)
             options="--out-dir --year --free --polish-holidays --free-weekends --comment --no-limit-check
-                     --seal --recipient --help"
+                     --seal --recipient --key --help"
             case $prev in
                 --recipient)
                     _filedir pub
+                    return ;;
+                --key)
+                    _filedir
                     return ;;
                 --out-dir)
                     _filedir -d
@@ -70,9 +76,13 @@ _wakanto_plan()
             fi
             ;;
         seal)
-            options="--recipient --help"
+            options="--recipient --key --help"
             if [[ $prev == --recipient ]]; then
                 _filedir pub
+                return
+            fi
+            if [[ $prev == --key ]]; then
+                _filedir
                 return
             fi
             ;;

@@ -4,7 +4,10 @@
 // header read must lie within the file, and whatever opens must close and
 // open again to the same document. Input without the magic gets it, so that
 // the fuzzer spends its time past it; the seeds are sealed with the key pair
-// of the known-answer data (seed a0..bf) and the password "hasło<1".
+// of the known-answer data (seed a0..bf) and the password "hasło<1"; the
+// vouched seed's slot is for the signing key of that data, so it opens here by
+// the password. A vouched plan (version 2) must also carry a statement and the
+// employee's signature; one opened by the key alone is never closed again.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +38,12 @@ void OpenAndReseal(const std::string& bytes, const TEnvelopeSecret& secret)
     const TEnvelopeStatus status = envelope.Open(bytes, secret, document);
     if (status != TEnvelopeStatus::Ok) return;
     std::string again;
+    // A vouched plan is signed by the employee's key, which only the
+    // password gives: opened with the office's key alone it never closes.
+    if (envelope.Statement() && secret.Password.empty()) {
+        Require(!envelope.Close(document, again), "a vouched plan opened by the key alone is not closed");
+        return;
+    }
     Require(envelope.Close(document, again), "an opened sealed plan closes again");
     TSealedEnvelope reopened;
     std::string reread;
@@ -53,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSealedHeader header;
     if (!ReadSealedHeader(bytes, header)) return 0;
     Require(header.Length + crypto_aead_xchacha20poly1305_ietf_ABYTES <= bytes.size() &&
-                header.Body.size() == bytes.size() - header.Length,
+                header.Body.size() + header.EmployeeSignature.size() == bytes.size() - header.Length &&
+                header.EmployeeSignature.size() == (header.Statement ? crypto_sign_BYTES : 0u),
             "the header lies within the file");
     Require(MakeEnvelopeFor(bytes) && MakeEnvelopeFor(bytes)->IsSealed(), "a sealed header makes a sealed envelope");
 

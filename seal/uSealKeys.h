@@ -1,11 +1,16 @@
 #pragma once
 // The key pair of the people who hand plans out: the public key, given to
 // `--recipient`, goes into every plan's recipient slot; the private key,
-// given to `--key`, opens them all. Both files are one line of text:
+// given to `--key`, opens them all and signs the statement of the plans it
+// makes. Both files are one line of text:
 //
-//   wakanto-public-key-1 BASE64(public key)
-//   wakanto-private-key-1 plain BASE64(private key)
-//   wakanto-private-key-1 argon2id OPS MEMKIB BASE64(salt | nonce | private key enciphered)
+//   wakanto-public-key-2 BASE64(Ed25519 public key)
+//   wakanto-private-key-2 plain BASE64(Ed25519 seed)
+//   wakanto-private-key-2 argon2id OPS MEMKIB BASE64(salt | nonce | seed enciphered)
+//
+// The recipient slot takes the X25519 keys that libsodium converts from
+// these. Files with "-1" hold X25519 keys as they are (made before plans
+// were signed): they still open plans, but vouch for none.
 //
 // A passphrase protects the private key as the password protects a plan:
 // Argon2id, then XChaCha20-Poly1305.
@@ -21,10 +26,25 @@ struct TKeyPair {
     TSecretBytes Private;
 };
 
+// A signing pair: the Ed25519 public key and its 64-byte secret key.
+struct TSignerKeyPair {
+    TSignKey Public{};
+    TSecretBytes Secret;
+};
+bool MakeSignerKeyPair(TSignerKeyPair& pair);
+bool SignerKeyPairFromSeed(const unsigned char* seed, TSignerKeyPair& pair);
+std::string SignerPublicKeyText(const TSignKey& key);
+// The key files of the signing pair ("-2"), the seed alone in the private one.
+std::string SignerPrivateKeyText(const TSignerKeyPair& pair, std::string_view passphrase,
+                                 TSealCost cost = DefaultSealCost, TRandomBytes random = {});
+// A "-2" public key file only.
+bool ReadSignerPublicKeyText(std::string_view text, TSignKey& key);
+
 // Nothing when libsodium cannot start.
 bool MakeKeyPair(TKeyPair& pair);
 
 std::string PublicKeyText(const TPublicKey& key);
+// Either kind; the recipient's X25519 key.
 bool ReadPublicKeyText(std::string_view text, TPublicKey& key);
 
 // Without a passphrase the key is written as it is; the file is to be 0600.
@@ -34,4 +54,7 @@ std::string PrivateKeyText(const TSecretBytes& key, std::string_view passphrase,
 enum class TKeyRead { Ok, NeedsPassphrase, WrongPassphrase, NotAKey };
 // Whether the text needs a passphrase, without one.
 bool PrivateKeyNeedsPassphrase(std::string_view text);
-TKeyRead ReadPrivateKeyText(std::string_view text, std::string_view passphrase, TSecretBytes& key);
+// `key` the X25519 secret key of the recipient slot; for a "-2" file,
+// `signer` (when given) gets the signing pair too, else it stays empty.
+TKeyRead ReadPrivateKeyText(std::string_view text, std::string_view passphrase, TSecretBytes& key,
+                            TSignerKeyPair* signer = nullptr);

@@ -6,6 +6,12 @@
 namespace {
 
 constexpr std::uint8_t Version = 1;
+constexpr std::uint8_t SignedVersion = 2;
+constexpr std::uint8_t StatementField = 1;
+constexpr std::size_t SignatureBytes = crypto_sign_BYTES;
+constexpr std::size_t StatementTail = 4 + 2 * crypto_sign_PUBLICKEYBYTES + SignatureBytes;
+// crypto_kdf's context for the employee's signing seed.
+constexpr char SigningContext[crypto_kdf_CONTEXTBYTES + 1] = "WKSIGN01";
 constexpr std::uint8_t RecipientFlag = 1;
 constexpr std::uint8_t Argon2id = crypto_pwhash_ALG_ARGON2ID13;
 constexpr std::size_t KeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
@@ -20,6 +26,7 @@ constexpr std::size_t RecipientBytes = crypto_box_PUBLICKEYBYTES + BoxBytes;
 constexpr std::size_t MostHeaderBytes = 4096;
 
 static_assert(KeyBytes == 32 && NonceBytes == 24 && SaltBytes == 16 && BoxBytes == 80);
+static_assert(SignatureBytes == 64 && crypto_sign_PUBLICKEYBYTES == 32 && crypto_kdf_KEYBYTES == KeyBytes);
 
 std::uint32_t ReadNumber(std::string_view bytes, std::size_t at, std::size_t size)
 {
@@ -76,6 +83,47 @@ bool SealBox(unsigned char* box, const unsigned char* message, const TPublicKey&
     return crypto_box_easy(box + sizeof onePublic, message, KeyBytes, nonce, recipient.data(), oneSecret.Data()) == 0;
 }
 
+// The employee's Ed25519 pair from the key the password derives: one
+// Argon2id run serves the slot and the signature.
+void EmployeeKeys(const TSecretBytes& passwordKey, TSignKey& publicKey, TSecretBytes& secretKey)
+{
+    TSecretBytes seed(crypto_sign_SEEDBYTES);
+    crypto_kdf_derive_from_key(seed.Data(), seed.Size(), 1, SigningContext, passwordKey.Data());
+    secretKey = TSecretBytes(crypto_sign_SECRETKEYBYTES);
+    crypto_sign_seed_keypair(publicKey.data(), secretKey.Data(), seed.Data());
+}
+
+std::optional<TPlanStatement> ReadStatement(std::string_view value)
+{
+    if (value.empty()) return std::nullopt;
+    const std::size_t idSize = static_cast<unsigned char>(value[0]);
+    if (value.size() != 1 + idSize + StatementTail) return std::nullopt;
+    TPlanStatement statement;
+    statement.IdEmployee = std::string(value.substr(1, idSize));
+    std::size_t at = 1 + idSize;
+    statement.Year = static_cast<std::int32_t>(ReadNumber(value, at, 4));
+    at += 4;
+    std::memcpy(statement.Employee.data(), value.data() + at, 32);
+    std::memcpy(statement.Signer.data(), value.data() + at + 32, 32);
+    std::memcpy(statement.Signature.data(), value.data() + at + 64, SignatureBytes);
+    return statement;
+}
+
+// The statement as a header field: type, length, value.
+std::string StatementFieldBytes(const TPlanStatement& statement)
+{
+    std::string value;
+    value += static_cast<char>(statement.IdEmployee.size());
+    value += statement.IdEmployee;
+    AddNumber(value, static_cast<std::uint32_t>(statement.Year), 4);
+    AddBytes(value, statement.Employee.data(), statement.Employee.size());
+    AddBytes(value, statement.Signer.data(), statement.Signer.size());
+    AddBytes(value, statement.Signature.data(), statement.Signature.size());
+    std::string field(1, static_cast<char>(StatementField));
+    AddNumber(field, static_cast<std::uint32_t>(value.size()), 2);
+    return field + value;
+}
+
 std::unique_ptr<TPlanEnvelope> MakeSealedEnvelope()
 {
     return std::make_unique<TSealedEnvelope>();
@@ -83,13 +131,35 @@ std::unique_ptr<TPlanEnvelope> MakeSealedEnvelope()
 
 }  // namespace
 
+std::string StatementMessage(const TPlanStatement& statement)
+{
+    std::string message("wakanto-statement-1");
+    message += '\0';
+    message += static_cast<char>(statement.IdEmployee.size());
+    message += statement.IdEmployee;
+    AddNumber(message, static_cast<std::uint32_t>(statement.Year), 4);
+    AddBytes(message, statement.Employee.data(), statement.Employee.size());
+    return message;
+}
+
+bool StatementSignedBy(const TPlanStatement& statement, const TSignKey& signer)
+{
+    if (!StartSodium()) return false;
+    const std::string message = StatementMessage(statement);
+    return crypto_sign_verify_detached(statement.Signature.data(), Bytes(message), message.size(), signer.data()) ==
+           0;
+}
+
 bool ReadSealedHeader(std::string_view bytes, TSealedHeader& header)
 {
     if (bytes.size() < FixedBytes || !IsSealedPlan(bytes)) return false;
     header.Version = static_cast<std::uint8_t>(bytes[8]);
     header.Flags = static_cast<std::uint8_t>(bytes[9]);
     header.Length = ReadNumber(bytes, 10, 2);
-    if (header.Version != Version || (header.Flags & ~RecipientFlag) != 0) return false;
+    if ((header.Version != Version && header.Version != SignedVersion) || (header.Flags & ~RecipientFlag) != 0)
+        return false;
+    const bool signedPlan = header.Version == SignedVersion;
+    const std::size_t trailer = signedPlan ? SignatureBytes : 0;
     if (static_cast<std::uint8_t>(bytes[12]) != Argon2id) return false;
     header.Cost = {ReadNumber(bytes, 13, 4), ReadNumber(bytes, 17, 4)};
     if (header.Cost.OpsLimit < LeastSealCost.OpsLimit || header.Cost.OpsLimit > MostSealCost.OpsLimit ||
@@ -98,7 +168,7 @@ bool ReadSealedHeader(std::string_view bytes, TSealedHeader& header)
     header.HasRecipient = (header.Flags & RecipientFlag) != 0;
     const std::size_t slots = PasswordPartBytes + (header.HasRecipient ? RecipientBytes : 0);
     if (header.Length < slots + NonceBytes || header.Length > MostHeaderBytes ||
-        bytes.size() < header.Length + TagBytes)
+        bytes.size() < header.Length + TagBytes + trailer)
         return false;
     header.Salt = bytes.substr(21, SaltBytes);
     header.SlotNonce = bytes.substr(FixedBytes, NonceBytes);
@@ -108,20 +178,30 @@ bool ReadSealedHeader(std::string_view bytes, TSealedHeader& header)
         header.RecipientSlot = bytes.substr(PasswordPartBytes + crypto_box_PUBLICKEYBYTES, BoxBytes);
     }
     header.Fields = bytes.substr(slots, header.Length - NonceBytes - slots);
+    header.Statement.reset();
     for (std::size_t at = 0; at < header.Fields.size();) {
         if (header.Fields.size() - at < 3) return false;
         const std::size_t size = ReadNumber(header.Fields, at + 1, 2);
         if (header.Fields.size() - at - 3 < size) return false;
+        if (signedPlan && static_cast<std::uint8_t>(header.Fields[at]) == StatementField) {
+            if (header.Statement) return false;
+            header.Statement = ReadStatement(header.Fields.substr(at + 3, size));
+            if (!header.Statement) return false;
+        }
         at += 3 + size;
     }
+    if (signedPlan && !header.Statement) return false;
     header.BodyNonce = bytes.substr(header.Length - NonceBytes, NonceBytes);
-    header.Body = bytes.substr(header.Length);
+    header.Body = bytes.substr(header.Length, bytes.size() - header.Length - trailer);
+    header.Signed = bytes.substr(0, bytes.size() - trailer);
+    header.EmployeeSignature = bytes.substr(bytes.size() - trailer);
     return true;
 }
 
 std::unique_ptr<TSealedEnvelope> TSealedEnvelope::ForPassword(std::string_view password,
                                                                const std::optional<TPublicKey>& recipient,
-                                                               TSealCost cost, TRandomBytes random)
+                                                               TSealCost cost, TRandomBytes random,
+                                                               const TStatementRequest* statement)
 {
     if (!StartSodium()) return nullptr;
     KeepSecretsOutOfCoreDumps();
@@ -131,6 +211,21 @@ std::unique_ptr<TSealedEnvelope> TSealedEnvelope::ForPassword(std::string_view p
     envelope->recipient_ = recipient;
     envelope->Random(envelope->salt_.data(), envelope->salt_.size());
     if (!DeriveKey(envelope->passwordKey_, password, envelope->salt_.data(), cost)) return nullptr;
+    if (statement) {
+        if (statement->SignerSecret == nullptr || statement->SignerSecret->Size() != crypto_sign_SECRETKEYBYTES ||
+            statement->IdEmployee.size() > 255)
+            return nullptr;
+        TPlanStatement made;
+        made.IdEmployee = statement->IdEmployee;
+        made.Year = statement->Year;
+        EmployeeKeys(envelope->passwordKey_, made.Employee, envelope->employeeKey_);
+        crypto_sign_ed25519_sk_to_pk(made.Signer.data(), statement->SignerSecret->Data());
+        const std::string message = StatementMessage(made);
+        crypto_sign_detached(made.Signature.data(), nullptr, Bytes(message), message.size(),
+                             statement->SignerSecret->Data());
+        envelope->statementField_ = StatementFieldBytes(made);
+        envelope->statement_ = std::move(made);
+    }
     return envelope;
 }
 
@@ -149,6 +244,12 @@ TEnvelopeStatus TSealedEnvelope::Open(std::string_view bytes, const TEnvelopeSec
     const bool byKey = !secret.PrivateKey.empty();
     if (secret.Password.empty() && !byKey) return TEnvelopeStatus::NeedsSecret;
     if (!StartSodium()) return TEnvelopeStatus::Unsupported;
+    // A body that its employee's key did not sign was sealed again by
+    // someone without the password.
+    if (header.Statement &&
+        crypto_sign_verify_detached(Bytes(header.EmployeeSignature), Bytes(header.Signed), header.Signed.size(),
+                                    header.Statement->Employee.data()) != 0)
+        return TEnvelopeStatus::Damaged;
 
     TSecretBytes fileKey(KeyBytes);
     TSecretBytes passwordKey;
@@ -173,6 +274,13 @@ TEnvelopeStatus TSealedEnvelope::Open(std::string_view bytes, const TEnvelopeSec
                                                        Bytes(header.SlotNonce), passwordKey.Data()) != 0)
             return TEnvelopeStatus::WrongSecret;
     }
+    TSecretBytes employeeKey;
+    if (header.Statement && !byKey) {
+        TSignKey employee{};
+        EmployeeKeys(passwordKey, employee, employeeKey);
+        // The password opens the slot, but the statement names another key.
+        if (employee != header.Statement->Employee) return TEnvelopeStatus::Damaged;
+    }
 
     std::string plain(header.Body.size() - TagBytes, '\0');
     unsigned long long size = 0;
@@ -192,6 +300,9 @@ TEnvelopeStatus TSealedEnvelope::Open(std::string_view bytes, const TEnvelopeSec
         recipient_ = key;
     }
     passwordKey_ = std::move(passwordKey);
+    employeeKey_ = std::move(employeeKey);
+    statement_ = header.Statement;
+    statementField_ = statement_ ? StatementFieldBytes(*statement_) : std::string();
     fileKey_ = TSecretBytes();
     keptSlot_.clear();
     if (byKey) {
@@ -204,10 +315,13 @@ TEnvelopeStatus TSealedEnvelope::Open(std::string_view bytes, const TEnvelopeSec
 bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
 {
     if (passwordKey_.Empty() && fileKey_.Empty()) return false;
+    // Without the password the employee's signature cannot be made.
+    if (statement_ && employeeKey_.Empty()) return false;
     std::string header(SealedPlanMagic);
-    header += static_cast<char>(Version);
+    header += static_cast<char>(statement_ ? SignedVersion : Version);
     header += static_cast<char>(recipient_ ? RecipientFlag : 0);
-    const std::size_t length = PasswordPartBytes + (recipient_ ? RecipientBytes : 0) + NonceBytes;
+    const std::size_t length =
+        PasswordPartBytes + (recipient_ ? RecipientBytes : 0) + statementField_.size() + NonceBytes;
     AddNumber(header, static_cast<std::uint32_t>(length), 2);
     header += static_cast<char>(Argon2id);
     AddNumber(header, cost_.OpsLimit, 4);
@@ -240,6 +354,7 @@ bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
         AddBytes(header, recipient_->data(), recipient_->size());
         AddBytes(header, box, sizeof box);
     }
+    header += statementField_;
     unsigned char nonce[NonceBytes];
     Random(nonce, sizeof nonce);
     AddBytes(header, nonce, sizeof nonce);
@@ -251,6 +366,12 @@ bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
     crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data() + header.size()),
                                                &size, Bytes(document), document.size(), Bytes(header),
                                                header.size(), nullptr, nonce, fileKey->Data());
+    if (statement_) {
+        // Signed after everything else, the raised counter included.
+        unsigned char signature[SignatureBytes];
+        crypto_sign_detached(signature, nullptr, Bytes(sealed), sealed.size(), employeeKey_.Data());
+        AddBytes(sealed, signature, sizeof signature);
+    }
     bytes = std::move(sealed);
     return true;
 }

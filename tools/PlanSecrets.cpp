@@ -111,7 +111,7 @@ const TSecretBytes& TPlanSecrets::Key()
         passphrase = TSecretBytes::Of(*typed);
         WipeString(*typed);
     }
-    const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), key_);
+    const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), key_, &signer_);
     WipeString(text);
     if (read == TKeyRead::WrongPassphrase)
         throw TToolError::Failure(Format(_("wrong passphrase for {1}"), {*keyFile_}));
@@ -155,18 +155,81 @@ void TPlanSecrets::NoteClassic(const std::string& path) const
                 << '\n';
 }
 
+bool TPlanSecrets::Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan)
+{
+    if (!sealed) throw TToolError::Failure(Format(_("{1} is not sealed: it may have been replaced"), {path}));
+    const auto* envelope = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
+    if (envelope == nullptr || !envelope->Statement()) return false;
+    const TPlanStatement& statement = *envelope->Statement();
+    if (signer_.Secret.Empty() || !StatementSignedBy(statement, signer_.Public))
+        throw TToolError::Failure(
+            Format(_("{1} is vouched for by another key than {2}: it may have been replaced"), {path, *keyFile_}));
+    if (statement.IdEmployee != plan.EmployeeData.IdEmployee || statement.Year != plan.PlanData.IdYear)
+        throw TToolError::Failure(Format(_("{1} was made for the employee {2} and the year {3}, not for its own "
+                                           "fields: it may have been replaced"),
+                                         {path, TCodePage1250::ToUtf8ForDisplay(statement.IdEmployee),
+                                          std::to_string(statement.Year)}));
+    return true;
+}
+
+std::string TPlanSecrets::VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched)
+{
+    return Format(vouched ? _("{1}: employee {2}, year {3}, counter {4}, vouched for")
+                          : _("{1}: employee {2}, year {3}, counter {4}, not vouched for: made without the key"),
+                  {path, TCodePage1250::ToUtf8ForDisplay(plan.EmployeeData.IdEmployee),
+                   std::to_string(plan.PlanData.IdYear), std::to_string(plan.EmployeeData.Checksum)});
+}
+
 std::vector<TOptionSpec> TSealing::Options()
 {
     return {
         {"seal", false, false, "", N_("make a sealed plan: readable and changeable only with its password")},
         {"recipient", true, false, N_("FILE"),
          N_("with --seal, let this public key (wakanto-plan keygen) open the plan too")},
+        {"key", true, false, N_("FILE"),
+         N_("with --seal, vouch for the plan with this private key (wakanto-plan keygen), which opens it too")},
     };
 }
 
-TSealing::TSealing(const TParsedArgs& args, bool always) : sealed_(always || args.Has("seal"))
+TSealing::TSealing(const TParsedArgs& args, bool always, TToolIO* io) : sealed_(always || args.Has("seal"))
 {
     const auto file = args.Value("recipient");
+    const auto keyFile = args.Value("key");
+    if (file && keyFile) throw TToolError::Usage(Format(_("{1} and {2} exclude each other"), {"--recipient", "--key"}));
+    if (keyFile) {
+        if (keyFile->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--key"}));
+        if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--key", "--seal"}));
+        std::string text = ReadKeyFile(*keyFile);
+        TSecretBytes passphrase;
+        if (PrivateKeyNeedsPassphrase(text)) {
+            auto typed = io && io->AskSecret ? io->AskSecret(Format(_("Passphrase for {1}: "), {*keyFile}))
+                                             : std::nullopt;
+            if (!typed)
+                throw TToolError::Usage(
+                    Format(_("{1} is protected by a passphrase; give it on the terminal"), {*keyFile}));
+            passphrase = TSecretBytes::Of(*typed);
+            WipeString(*typed);
+        }
+        TSecretBytes box;
+        TSignerKeyPair signer;
+        const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), box, &signer);
+        WipeString(text);
+        if (read == TKeyRead::WrongPassphrase)
+            throw TToolError::Failure(Format(_("wrong passphrase for {1}"), {*keyFile}));
+        if (read != TKeyRead::Ok)
+            throw TToolError::Failure(Format(_("{1} is not a private key of wakanto-plan keygen"), {*keyFile}));
+        if (signer.Secret.Empty())
+            throw TToolError::Failure(
+                Format(_("{1} is a key of an older wakanto-plan that cannot vouch for plans; make a new one with "
+                         "keygen"),
+                       {*keyFile}));
+        TPublicKey recipient{};
+        if (!ReadPublicKeyText(SignerPublicKeyText(signer.Public), recipient))
+            throw TToolError::Failure(Format(_("{1} is not a private key of wakanto-plan keygen"), {*keyFile}));
+        recipient_ = recipient;
+        signer_ = std::move(signer);
+        return;
+    }
     if (!file) return;
     if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--recipient", "--seal"}));
     TPublicKey key{};
@@ -175,10 +238,15 @@ TSealing::TSealing(const TParsedArgs& args, bool always) : sealed_(always || arg
     recipient_ = key;
 }
 
-std::unique_ptr<TPlanEnvelope> TSealing::For(const std::string& password) const
+std::unique_ptr<TPlanEnvelope> TSealing::For(const std::string& password, const std::string& idEmployee,
+                                             std::int32_t year) const
 {
     if (!sealed_) return nullptr;
-    auto envelope = TSealedEnvelope::ForPassword(password, recipient_);
+    TStatementRequest request{idEmployee, year, signer_ ? &signer_->Secret : nullptr};
+    if (signer_ && idEmployee.size() > 255)
+        throw TToolError::Failure(_("cannot vouch for the plan: its employee id is longer than 255 bytes"));
+    auto envelope =
+        TSealedEnvelope::ForPassword(password, recipient_, DefaultSealCost, {}, signer_ ? &request : nullptr);
     if (!envelope) throw TToolError::Failure(_("cannot seal the plan: not enough memory for its key"));
     return envelope;
 }

@@ -13,6 +13,7 @@
 #include "ToolIO.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uSealedPlan.h"
+#include "uSealKeys.h"
 #include "uSecret.h"
 
 class TPlanSecrets {
@@ -31,6 +32,20 @@ public:
     // named on standard error, since anyone who can write its folder may
     // have put it there in place of a sealed one.
     void NoteClassic(const std::string& path) const;
+    bool ByKey() const { return keyFile_.has_value(); }
+    // Whether the key given with --key (once read) vouches for plans: keys
+    // of the first kind only open them.
+    bool KeyVouches() const { return !signer_.Secret.Empty(); }
+
+    // With --key, after the plan was loaded: whether the key's owner vouched
+    // for it (false for a plan made with --recipient alone). Throws
+    // TToolError for a plan it must not accept as its employee's: a classic
+    // one, one whose statement another key signed, or whose statement names
+    // another employee or year than the plan's fields. (A body that the
+    // employee's key did not sign does not open at all.)
+    bool Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan);
+    // "PATH: employee ID, year YEAR, counter N, vouched for | not vouched for".
+    static std::string VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched);
 
 private:
     const TSecretBytes& Key();
@@ -40,28 +55,33 @@ private:
     std::optional<std::string> keyFile_;
     bool fromStdin_;
     TSecretBytes key_;
+    TSignerKeyPair signer_;  // empty for a key of the first kind
     TSecretBytes stdinLine_;  // --password-stdin: read once, for every plan
     bool stdinRead_ = false;
 };
 
 class TSealing {
 public:
-    // --seal and --recipient FILE.pub.
+    // --seal, --recipient FILE.pub and --key FILE.
     static std::vector<TOptionSpec> Options();
 
-    // Reads the recipient's public key now, before any work is done or a
-    // password asked. `always` for a command that seals without --seal.
-    // Throws TToolError.
-    explicit TSealing(const TParsedArgs& args, bool always = false);
+    // Reads the recipient's public key, or the private key that vouches for
+    // the plans (its passphrase asked on the terminal), now, before any work
+    // is done or a password asked. `always` for a command that seals without
+    // --seal. Throws TToolError.
+    explicit TSealing(const TParsedArgs& args, bool always = false, TToolIO* io = nullptr);
 
     bool Sealed() const { return sealed_; }
     // The envelope for a plan with this password (code page 1250, as the
-    // plan holds it); nothing for a classic plan. Throws TToolError.
-    std::unique_ptr<TPlanEnvelope> For(const std::string& password) const;
+    // plan holds it); nothing for a classic plan. With --key its statement
+    // names `idEmployee` and `year`. Throws TToolError.
+    std::unique_ptr<TPlanEnvelope> For(const std::string& password, const std::string& idEmployee = {},
+                                       std::int32_t year = 0) const;
 
 private:
     bool sealed_;
     std::optional<TPublicKey> recipient_;
+    std::optional<TSignerKeyPair> signer_;
 };
 
 // The whole small file at `path` (a key file). Throws TToolError.

@@ -22,6 +22,7 @@
 #include "uPromptForm.h"
 #include "uQuestionForm.h"
 #include "uSealedPlan.h"
+#include "uTrustedKeys.h"
 
 TfWakantoMain* fWakantoMain = nullptr;
 
@@ -197,7 +198,28 @@ TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
         if (opened == TEnvelopeStatus::WrongSecret) return TPasswordCheck::Wrong;
         if (opened != TEnvelopeStatus::Ok) return TPasswordCheck::Refused;
     }
-    return password.View() == Plan->EmployeeData.Pwd ? TPasswordCheck::Matches : TPasswordCheck::Wrong;
+    if (password.View() != Plan->EmployeeData.Pwd) return TPasswordCheck::Wrong;
+    return CheckTrustedKeys() ? TPasswordCheck::Matches : TPasswordCheck::Refused;
+}
+
+bool TfWakantoMain::CheckTrustedKeys()
+{
+    // Read after the password, so that a refusal names a plan it opened.
+    const TTrust trust = CheckTrust(Plan->File.Envelope.get(), Plan->EmployeeData.IdEmployee, Plan->PlanData.IdYear,
+                                    TTrustedKeys::Read());
+    if (trust == TTrust::NoTrustedKeys || trust == TTrust::Vouched) return true;
+    const QString path = QFile::decodeName(Plan->PlanData.FileName.c_str());
+    const QString why =
+        trust == TTrust::OtherEmployee
+            ? QStringLiteral("Plan %1 został wystawiony dla innego pracownika lub na inny rok niż podany w nim.")
+        : trust == TTrust::Untrusted
+            ? QStringLiteral("Plan %1 poświadczył klucz, któremu ten komputer nie ufa.")
+            : QStringLiteral("Planu %1 nie poświadczył żaden klucz, któremu ten komputer ufa.");
+    infoForm->Inform(QStringLiteral("Błąd"),
+                     why.arg(path) +
+                         QStringLiteral(" Mógł zostać podmieniony. Plan nie zostanie otwarty ani zapisany."));
+    Plan->File.Close();
+    return false;
 }
 
 void TfWakantoMain::ShowComment()

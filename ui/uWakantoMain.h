@@ -76,6 +76,10 @@ private:
     // Refused: a sealed plan that the password opens but that is damaged or
     // not a plan; the plan document has said so.
     TPasswordCheck CheckPassword();
+    // Where this computer trusts keys of the people who hand plans out, the
+    // plan must be vouched for by one of them, for its own employee and
+    // year; false (and said) when it is not.
+    bool CheckTrustedKeys();
     // The plan's lock, taken once the password is accepted; false (and said) when another program holds it.
     bool LockPlan();
     // The question before a plan is put back from its safety copy.

@@ -36,6 +36,34 @@ inline TKeyPair Recipient()
     return pair;
 }
 
+// The key pair that vouches for plans: crypto_sign_seed_keypair of the
+// seed c0..df.
+inline TSignerKeyPair Signer()
+{
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    for (std::size_t i = 0; i < sizeof seed; ++i) seed[i] = static_cast<unsigned char>(0xC0 + i);
+    TSignerKeyPair pair;
+    SignerKeyPairFromSeed(seed, pair);
+    return pair;
+}
+
+// `document` sealed with `password` at the least cost, from the counting
+// bytes, vouched for by Signer() as the plan of `idEmployee` in `year`; its
+// recipient slot for Signer()'s key. Ed25519 signs without random bytes, so
+// the file is fixed as well.
+inline std::string SealVouched(const std::string& document, const std::string& password,
+                               const std::string& idEmployee, std::int32_t year)
+{
+    const TSignerKeyPair signer = Signer();
+    TPublicKey recipient{};
+    ReadPublicKeyText(SignerPublicKeyText(signer.Public), recipient);
+    const TStatementRequest statement{idEmployee, year, &signer.Secret};
+    auto envelope = TSealedEnvelope::ForPassword(password, recipient, LeastSealCost, CountingBytes(), &statement);
+    std::string bytes;
+    if (!envelope || !envelope->Close(document, bytes)) return {};
+    return bytes;
+}
+
 // `document` sealed with `password` at the least cost, from the counting
 // bytes; with the recipient's slot when asked.
 inline std::string Seal(const std::string& document, const std::string& password, bool withRecipient)

@@ -43,6 +43,11 @@ int main()
     const bool ok = Write(out + "/plan-2027.sealed", SealedVectors::Seal(document, password, true)) &&
                     Write(out + "/plan-2027.password-only.sealed",
                           SealedVectors::Seal(document, password, false)) &&
+                    Write(out + "/plan-2027.vouched.sealed",
+                          SealedVectors::SealVouched(document, password, KnownAnswers::PlanFields().IdEmployee,
+                                                     KnownAnswers::PlanFields().IdYear)) &&
+                    Write(out + "/signer.key", SignerPrivateKeyText(SealedVectors::Signer(), {})) &&
+                    Write(out + "/signer.pub", SignerPublicKeyText(SealedVectors::Signer().Public)) &&
                     Write(out + "/recipient.key", PrivateKeyText(recipient.Private, {})) &&
                     Write(out + "/recipient.pub", PublicKeyText(recipient.Public));
     if (!ok) std::cerr << "cannot write into " << out << "\n";

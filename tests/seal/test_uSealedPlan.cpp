@@ -247,3 +247,94 @@ TEST_F(SealedTest, TheHeaderIsReadByItsStructureAlone)
     std::string opened;
     EXPECT_EQ(envelope.Open(cases[0].Bytes, WithPassword("sekret"), opened), TEnvelopeStatus::Damaged);
 }
+
+TEST_F(SealedTest, AVouchedPlanGivesItsVectorsAndIsSignedAgainAtEverySave)
+{
+    if (const std::string why = KnownAnswers::Unusable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string document = ReadBytes(KnownAnswers::File("plan-2027.plain"));
+    const TTestPlan fields = KnownAnswers::PlanFields();
+    const TSignerKeyPair signer = SealedVectors::Signer();
+    EXPECT_EQ(ReadBytes(SealedFile("signer.pub")), SignerPublicKeyText(signer.Public));
+    EXPECT_EQ(ReadBytes(SealedFile("signer.key")), SignerPrivateKeyText(signer, {}));
+    const std::string expected = ReadBytes(SealedFile("plan-2027.vouched.sealed"));
+    EXPECT_TRUE(SealedVectors::SealVouched(document, fields.Pwd, fields.IdEmployee, fields.IdYear) == expected);
+
+    // The key file gives the recipient's key and the signer's pair.
+    TSecretBytes box;
+    TSignerKeyPair read;
+    ASSERT_EQ(ReadPrivateKeyText(ReadBytes(SealedFile("signer.key")), {}, box, &read), TKeyRead::Ok);
+    EXPECT_EQ(read.Public, signer.Public);
+    TSignerKeyPair stranger;
+    ASSERT_TRUE(MakeSignerKeyPair(stranger));
+
+    TSealedEnvelope byPassword;
+    std::string opened;
+    ASSERT_EQ(byPassword.Open(expected, WithPassword(fields.Pwd), opened), TEnvelopeStatus::Ok);
+    EXPECT_EQ(opened, document);
+    ASSERT_TRUE(byPassword.Statement());
+    EXPECT_EQ(byPassword.Statement()->IdEmployee, fields.IdEmployee);
+    EXPECT_EQ(byPassword.Statement()->Year, fields.IdYear);
+    EXPECT_TRUE(StatementSignedBy(*byPassword.Statement(), signer.Public));
+    EXPECT_FALSE(StatementSignedBy(*byPassword.Statement(), stranger.Public));
+
+    // Saved with the password: signed anew, and it opens with both secrets.
+    std::string saved;
+    ASSERT_TRUE(byPassword.Close(document + " ", saved));
+    EXPECT_NE(saved.substr(saved.size() - 64), expected.substr(expected.size() - 64));
+    for (const TEnvelopeSecret& secret : {WithPassword(fields.Pwd), WithKey(box)}) {
+        TSealedEnvelope again;
+        EXPECT_EQ(again.Open(saved, secret, opened), TEnvelopeStatus::Ok);
+        EXPECT_EQ(opened, document + " ");
+    }
+    // Opened with the key alone there is no employee's key to sign with:
+    // such a plan is never written.
+    TSealedEnvelope byKey;
+    ASSERT_EQ(byKey.Open(expected, WithKey(box), opened), TEnvelopeStatus::Ok);
+    EXPECT_FALSE(byKey.Close(document, saved));
+}
+
+TEST_F(SealedTest, AVouchedPlanRefusesABodyItsEmployeesKeyDidNotSign)
+{
+    const TSignerKeyPair hr = SealedVectors::Signer();
+    TPublicKey recipient{};
+    ASSERT_TRUE(ReadPublicKeyText(SignerPublicKeyText(hr.Public), recipient));
+    TSecretBytes box;
+    ASSERT_EQ(ReadPrivateKeyText(SignerPrivateKeyText(hr, {}), {}, box), TKeyRead::Ok);
+    const TStatementRequest statement{"0042", 2027, &hr.Secret};
+    auto sealer = TSealedEnvelope::ForPassword("sekret", recipient, LeastSealCost, {}, &statement);
+    std::string sealed;
+    ASSERT_TRUE(sealer && sealer->Close(TTestPlan{}.Document(), sealed));
+
+    // HR's key holds the file key, so it could seal a new body; the
+    // employee's signature is what it cannot make.
+    TSignerKeyPair other;
+    ASSERT_TRUE(MakeSignerKeyPair(other));
+    std::string resigned = sealed;
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(resigned.data() + resigned.size() - 64), nullptr,
+                         reinterpret_cast<const unsigned char*>(resigned.data()), resigned.size() - 64,
+                         other.Secret.Data());
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"signed by another key", resigned},
+        {"without its signature", sealed.substr(0, sealed.size() - 64)},
+        {"as version 1", [&] { std::string b = sealed; b[8] = 1; return b.substr(0, b.size() - 64); }()},
+    };
+    for (const auto& c : cases)
+        for (const TEnvelopeSecret& secret : {WithPassword("sekret"), WithKey(box)}) {
+            SCOPED_TRACE(c.Name);
+            TSealedEnvelope envelope;
+            std::string opened;
+            EXPECT_NE(envelope.Open(c.Bytes, secret, opened), TEnvelopeStatus::Ok);
+            EXPECT_EQ(opened, "");
+        }
+    // Every byte, the statement and the signature included.
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+        std::string changed = sealed;
+        changed[i] = static_cast<char>(changed[i] ^ 0x01);
+        TSealedEnvelope envelope;
+        std::string opened;
+        EXPECT_NE(envelope.Open(changed, WithKey(box), opened), TEnvelopeStatus::Ok) << "byte " << i;
+    }
+}

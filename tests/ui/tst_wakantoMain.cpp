@@ -29,6 +29,8 @@
 #include "uQtTranslations.h"
 #include "uSealKeys.h"
 #include "uStartUp.h"
+#include "uTrustedKeys.h"
+#include <sys/stat.h>
 #include "uWakantoMain.h"
 
 namespace {
@@ -93,6 +95,27 @@ void Seal(TTestPlanFile& plan, const TTestPlan& fields, const std::optional<TPub
     plan.Original = bytes;
 }
 
+// `fields` sealed and vouched for by `signer` as the plan of `idEmployee`,
+// its recipient slot for the signer's key.
+void SealVouched(TTestPlanFile& plan, const TTestPlan& fields, const TSignerKeyPair& signer,
+                 const std::string& idEmployee)
+{
+    TPublicKey recipient{};
+    if (!ReadPublicKeyText(SignerPublicKeyText(signer.Public), recipient)) std::abort();
+    const TStatementRequest statement{idEmployee, fields.IdYear, &signer.Secret};
+    auto envelope = TSealedEnvelope::ForPassword(fields.Pwd, recipient, LeastSealCost, {}, &statement);
+    std::string bytes;
+    if (!envelope || !envelope->Close(fields.Document(), bytes) || !WriteBytes(plan.Path, bytes)) std::abort();
+    plan.Original = bytes;
+}
+
+std::timespec ModifiedAt(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mtim;
+}
+
 const QString DamagedSealedPlan = QStringLiteral(
     "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
     "otwarty ani zapisany.");
@@ -122,6 +145,7 @@ class MainRoadTest : public QObject {
     Q_OBJECT
 
     TDialogScript Script;
+    TempDir TrustedKeys;  // the trusted-key folders of these tests
 
     void Run(const std::string& path)
     {
@@ -142,6 +166,9 @@ class MainRoadTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // Never this computer's own trusted keys: folders of the tests' own.
+        TTrustedKeys::SystemFolder = TrustedKeys.File("etc");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(TrustedKeys.File("config")));
         // As at start-up: Qt's own dialogs speak Polish.
         QVERIFY(InstallQtTranslations(*qApp));
     }
@@ -352,6 +379,73 @@ private slots:
         const QString message = at == 70 ? WrongPassword : DamagedSealedPlan.arg(Q(plan.Path));
         QCOMPARE(Script.Log, asked ? QStringList({PasswordPrompt, message}) : QStringList({message}));
         VerifyEndedEarly(plan);
+    }
+
+    void onlyAPlanATrustedKeyVouchesForOpensWhereKeysAreTrusted_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("refusal");  // none: the plan opens
+        const QString untrusted = QStringLiteral("poświadczył klucz, któremu ten komputer nie ufa.");
+        const QString unvouched = QStringLiteral("nie poświadczył żaden klucz, któremu ten komputer ufa.");
+        QTest::newRow("vouched for by the trusted key") << QStringLiteral("vouched") << QString();
+        QTest::newRow("sealed by a colleague with the public key alone")
+            << QStringLiteral("recipient only") << unvouched;
+        QTest::newRow("vouched for by a colleague's own key") << QStringLiteral("other key") << untrusted;
+        QTest::newRow("a classic plan swapped in") << QStringLiteral("classic") << unvouched;
+        QTest::newRow("a statement naming another employee")
+            << QStringLiteral("other employee")
+            << QStringLiteral("został wystawiony dla innego pracownika lub na inny rok niż podany w nim.");
+    }
+
+    void onlyAPlanATrustedKeyVouchesForOpensWhereKeysAreTrusted()
+    {
+        QFETCH(QString, plan);
+        QFETCH(QString, refusal);
+        TSignerKeyPair hr, colleague;
+        QVERIFY(MakeSignerKeyPair(hr) && MakeSignerKeyPair(colleague));
+        // Trusted in the user's folder; the system folder holds a file that
+        // is no key, passed over.
+        std::filesystem::create_directories(TrustedKeys.File("config/wakanto/trusted-keys"));
+        std::filesystem::create_directories(TrustedKeys.File("etc"));
+        QVERIFY(WriteBytes(TrustedKeys.File("config/wakanto/trusted-keys/kadry.pub"), SignerPublicKeyText(hr.Public)));
+        QVERIFY(WriteBytes(TrustedKeys.File("etc/notes.txt"), "no key here\n"));
+        TPublicKey hrRecipient{};
+        QVERIFY(ReadPublicKeyText(SignerPublicKeyText(hr.Public), hrRecipient));
+
+        TTestPlanFile file(Plan2009());
+        if (plan == QLatin1String("vouched")) SealVouched(file, Plan2009(), hr, Plan2009().IdEmployee);
+        else if (plan == QLatin1String("recipient only")) Seal(file, Plan2009(), hrRecipient);
+        else if (plan == QLatin1String("other key")) SealVouched(file, Plan2009(), colleague, Plan2009().IdEmployee);
+        else if (plan == QLatin1String("other employee")) SealVouched(file, Plan2009(), hr, "18");
+        const std::timespec before = ModifiedAt(file.Path);
+
+        Script.Password(QStringLiteral("Tajne"));
+        if (refusal.isEmpty()) Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        else Script.Close();
+        Script.NoMore();
+        Run(file.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        std::filesystem::remove_all(TrustedKeys.File("config"));
+        std::filesystem::remove_all(TrustedKeys.File("etc"));
+        if (refusal.isEmpty()) {
+            QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+            // Saved, and signed again by the employee's key.
+            TWorkingWithSingleXML reread;
+            QVERIFY(reread.LoadPlan(file.Path));
+            QCOMPARE(reread.OpenSealedPlan({"Tajne", {}}), TEnvelopeStatus::Ok);
+            QCOMPARE(reread.EmployeeData.Checksum, Plan2009().Checksum + 1);
+            return;
+        }
+        QCOMPARE(Script.Log.size(), 2);
+        QCOMPARE(Script.Log.at(0), PasswordPrompt);
+        QVERIFY2(Script.Log.at(1).startsWith(QStringLiteral("Błąd|Plan")), qPrintable(Script.Log.at(1)));
+        QVERIFY2(Script.Log.at(1).contains(Q(file.Path)), qPrintable(Script.Log.at(1)));
+        QVERIFY2(Script.Log.at(1).endsWith(refusal + QStringLiteral(" Mógł zostać podmieniony. Plan nie zostanie "
+                                                                   "otwarty ani zapisany.")),
+                 qPrintable(Script.Log.at(1)));
+        VerifyEndedEarly(file);
+        const std::timespec after = ModifiedAt(file.Path);
+        QVERIFY(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec);
     }
 
     void passwordDialogMasksAndCancelEndsTheRun()

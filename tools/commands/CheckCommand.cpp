@@ -30,7 +30,12 @@ std::string TCheckCommand::Description() const
              "Then, as notes that leave the exit status alone, what the Polish labour code\n"
              "asks and the plan does not yet give: no part of the leave 14 days in a row\n"
              "(Art. 162), fewer days chosen by 30 September than were carried over\n"
-             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n");
+             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n") +
+           std::string("\n") +
+           _("With --key, first a line with the plan's employee, year and counter, and\n"
+             "whether the key vouches for it; a classic plan, a plan vouched for by another\n"
+             "key or for another employee or year, and one made without a key that vouches\n"
+             "(keygen) are faults.\n");
 }
 
 std::vector<TOptionSpec> TCheckCommand::Options() const
@@ -44,6 +49,14 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TWorkingWithSingleXML plan;
     TPlanSecrets secrets(args, io);
     const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+    // With a key that vouches for plans, one made without it is not taken
+    // for its employee's: anyone with the public key can make such a plan.
+    bool unvouched = false;
+    if (secrets.ByKey()) {
+        const bool vouched = secrets.Vouch(path, load.Sealed, plan);
+        io.Out << TPlanSecrets::VouchLine(path, plan, vouched) << '\n';
+        unvouched = !vouched && secrets.KeyVouches();
+    }
     const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';
@@ -51,5 +64,5 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (const auto findings = TLabourCodeText::Of(plan))
         for (const std::string& note : TLabourCodeText::Notes(*findings, plan.EmployeeData.LastYearDays))
             io.Out << path << ": " << Format(_("note: {1}"), {note}) << '\n';
-    return problems.empty() ? 0 : TToolError::FailureStatus;
+    return problems.empty() && !unvouched ? 0 : TToolError::FailureStatus;
 }

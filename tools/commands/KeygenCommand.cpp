@@ -23,7 +23,11 @@ std::string TKeygenCommand::Description() const
              "the public key in FILE.pub. Plans made or sealed with --recipient FILE.pub are\n"
              "read with --key FILE, without their passwords. The private key is itself\n"
              "enciphered with a passphrase, asked twice on the terminal or read with\n"
-             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n");
+             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n") +
+           std::string("\n") +
+           _("Plans made or sealed with --key FILE are vouched for by it: report and check\n"
+             "with --key FILE name any such plan that was swapped or sealed again by someone\n"
+             "without its password.\n");
 }
 
 std::vector<TOptionSpec> TKeygenCommand::Options() const
@@ -71,9 +75,9 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const TSecretBytes secretPassphrase = TSecretBytes::Of(passphrase);
     WipeString(passphrase);
 
-    TKeyPair pair;
-    if (!MakeKeyPair(pair)) throw TToolError::Failure(_("cannot make a key pair"));
-    std::string text = PrivateKeyText(pair.Private, secretPassphrase.View());
+    TSignerKeyPair pair;
+    if (!MakeSignerKeyPair(pair)) throw TToolError::Failure(_("cannot make a key pair"));
+    std::string text = SignerPrivateKeyText(pair, secretPassphrase.View());
     if (text.empty()) throw TToolError::Failure(_("cannot protect the key: not enough memory"));
     try {
         TPlanFile::WriteOther(*out, text, force, 0600);
@@ -82,6 +86,6 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         throw;
     }
     WipeString(text);
-    TPlanFile::WriteOther(publicFile, PublicKeyText(pair.Public), force);
+    TPlanFile::WriteOther(publicFile, SignerPublicKeyText(pair.Public), force);
     return 0;
 }

@@ -114,6 +114,7 @@ struct TRow {
     std::string FileName;
     std::optional<TPlanMaker> Made;  // checked, to be written once every row is
     std::string Password;            // the plan's own, as the plan holds it: a sealed plan is sealed with it
+    std::string IdEmployee;          // as the plan holds it, for the statement of a vouched plan
 };
 
 std::int32_t DayCount(const std::string& text, const std::string& what)
@@ -162,7 +163,7 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
         const auto it = header.At.find(column);
         return it == header.At.end() ? std::string() : record.Fields[it->second];
     };
-    TRow row{record.Line, {}, "", std::nullopt, {}};
+    TRow row{record.Line, {}, "", std::nullopt, {}, {}};
     TWorkingWithSingleXML plan;
     plan.PlanData = common;
     auto& e = plan.EmployeeData;
@@ -195,6 +196,7 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
     }
     row.Made = TPlanMaker::FromValues(plan);
     row.Password = e.Pwd;
+    row.IdEmployee = e.IdEmployee;
     row.Listed = {TCsv::TextCell(id), field(TColumn::Name), field(TColumn::Surname), row.FileName, password};
     return row;
 }
@@ -379,7 +381,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto dir = args.Value("out-dir");
     if (!dir || dir->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out-dir"}));
     const int year = TNewCommand::Year(args);
-    const TSealing sealing(args);
+    const TSealing sealing(args, false, &io);
 
     TPlanCommonData common;
     common.IdYear = year;
@@ -442,7 +444,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     passwords += header->Polish ? TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Plik", "Hasło"}, out)
                                 : TCsv::Row({"employee-id", "name", "surname", "file", "password"}, out);
     for (const TRow& row : rows) {
-        row.Made->Write(staging.Path() + "/" + row.FileName, false, sealing.For(row.Password).get());
+        row.Made->Write(staging.Path() + "/" + row.FileName, false, sealing.For(row.Password, row.IdEmployee, year).get());
         passwords += TCsv::Row(row.Listed, out);
     }
     TPlanFile::WriteOther(staging.Path() + "/" + PasswordFileName, passwords, false, 0600);

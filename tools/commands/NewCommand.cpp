@@ -198,10 +198,10 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     const bool force = args.Has("force");
     TPlanFile::RefuseExisting(path, force);
-    const TSealing sealing(args);
+    const TSealing sealing(args, false, &io);
 
     e.Pwd = Password(args, io);
-    TPlanMaker::FromValues(plan).Write(path, force, sealing.For(e.Pwd).get());
+    TPlanMaker::FromValues(plan).Write(path, force, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
     SaturdayHolidaysNote(args, year, io);
     return 0;
 }

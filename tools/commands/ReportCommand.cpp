@@ -123,7 +123,13 @@ std::string TReportCommand::Description() const
              "passwords, sealed ones with --key (one key for the whole staff) or each with\n"
              "its password. The year is --year, else the one most of the plans share; a\n"
              "plan of another year, or one that cannot be read, is named and left out; the\n"
-             "rest is written and the exit status is 1.\n");
+             "rest is written and the exit status is 1.\n") +
+           std::string("\n") +
+           _("With --key, one line per plan on standard output: its employee, year and\n"
+             "counter (two reports side by side show a plan put back to an older copy), and\n"
+             "whether the key vouches for it. A classic plan, a plan vouched for by another\n"
+             "key or for another employee or year than its own, and, where other plans are\n"
+             "vouched for, one made without the key are named and left out.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const
@@ -162,6 +168,9 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     // of another year cannot decide it.
     // Messages in the order of the plans given.
     std::vector<std::string> skipped(args.Positionals.size());
+    std::vector<std::string> vouchLines(args.Positionals.size());
+    std::vector<bool> vouched(args.Positionals.size(), false);
+    bool anyVouched = false;
     std::vector<std::pair<std::size_t, TPlanYear>> read;
     std::map<std::int32_t, std::size_t> yearCounts;
     for (std::size_t i = 0; i < args.Positionals.size(); ++i) {
@@ -169,7 +178,14 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         try {
             TWorkingWithSingleXML plan;
             plan.Inform = [](const std::string&, const std::string&) {};
-            TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            // With the key, each plan's counter: two reports side by side
+            // show a plan put back to an older copy.
+            if (secrets.ByKey()) {
+                vouched[i] = secrets.Vouch(path, load.Sealed, plan);
+                vouchLines[i] = TPlanSecrets::VouchLine(path, plan, vouched[i]);
+                anyVouched = anyVouched || vouched[i];
+            }
             TPlanYear year;
             std::string problem;
             if (!ReadPlanYear(plan, year, problem)) {
@@ -188,6 +204,14 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                         return a.second < b.second;
                     })->first;
     for (auto& [i, year] : read) {
+        // Where the staff is vouched for, a plan made without the key may
+        // have been made by anyone who has the public key, under any name.
+        if (anyVouched && !vouched[i]) {
+            skipped[i] = Format(_("{1} is not vouched for by the key, unlike the other plans: it may have been "
+                                  "replaced; left out"),
+                                {args.Positionals[i]});
+            continue;
+        }
         if (year.Year != team.Year) {
             skipped[i] = Format(_("{1}: a plan for {2}, not {3}; left out"),
                                 {args.Positionals[i], std::to_string(year.Year), std::to_string(team.Year)});
@@ -195,6 +219,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         }
         team.Plans.push_back(std::move(year));
     }
+    for (const std::string& line : vouchLines)
+        if (!line.empty()) io.Out << line << '\n';
     bool anySkipped = false;
     for (const std::string& line : skipped) {
         if (line.empty()) continue;

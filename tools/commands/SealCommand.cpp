@@ -12,7 +12,7 @@ std::string TSealCommand::Summary() const
 
 std::string TSealCommand::Synopsis() const
 {
-    return _("PLAN [--recipient FILE]");
+    return _("PLAN [--recipient FILE.pub | --key FILE]");
 }
 
 std::string TSealCommand::Description() const
@@ -25,18 +25,20 @@ std::string TSealCommand::Description() const
 
 std::vector<TOptionSpec> TSealCommand::Options() const
 {
-    return {{"recipient", true, false, N_("FILE"), N_("let this public key (wakanto-plan keygen) open the plan too")}};
+    return {{"recipient", true, false, N_("FILE"), N_("let this public key (wakanto-plan keygen) open the plan too")},
+            {"key", true, false, N_("FILE"),
+             N_("vouch for the plan with this private key (wakanto-plan keygen), which opens it too")}};
 }
 
 int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    const TSealing sealing(args, true);
+    const TSealing sealing(args, true, &io);
     TWorkingWithSingleXML plan;
     const TPlanLoad load = TPlanFile::LoadToSave(path, plan, io.Err, nullptr);
     if (plan.EmployeeData.Pwd.empty())
         throw TToolError::Failure(Format(_("{1} has no password to seal it with"), {path}));
-    plan.File.Envelope = sealing.For(plan.EmployeeData.Pwd);
+    plan.File.Envelope = sealing.For(plan.EmployeeData.Pwd, plan.EmployeeData.IdEmployee, plan.PlanData.IdYear);
     TPlanFile::Save(path, plan, load.Document);
     return 0;
 }
