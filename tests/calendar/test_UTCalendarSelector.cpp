@@ -160,6 +160,7 @@ private slots:
     void ReadOnlyLabelsAndFreeDaysIgnoreClicks();
     void ShowingAndPaintingReportNothing();
     void HideAndShowAgain();
+    void DayChangedWhileHiddenKeepsOneControlEach();
     void DestroyLeavesNothing();
     void InvalidDateShowsNothing();
     void DefaultHandlerTakesClicks();
@@ -455,6 +456,26 @@ void TestCalendarSelector::HideAndShowAgain()
     QVERIFY(!f.Box(ChosenTuesday)->isChecked());
     QVERIFY(f.Box(UnchangeableChosenThursday)->isChecked());
     QCOMPARE(f.Calls, (QList<bool>{true, false}));
+}
+
+// A day changed on a hidden month (undo and redo do so) makes its controls
+// early; the next show finds them instead of making a second pair.
+void TestCalendarSelector::DayChangedWhileHiddenKeepsOneControlEach()
+{
+    MonthFixture f;
+    f.Month->ShowMonth(false);
+    f.Month->HideMonth();
+    QVERIFY(f.Month->SetDaySelected(PlainMonday, true));
+
+    f.Month->ShowMonth(false);
+    QStringList names;
+    for (const QWidget* w : f.DayControls()) names << w->objectName();
+    QCOMPARE(names.size(), 61);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 61);
+    QVERIFY(f.Box(PlainMonday)->isChecked());
+    QCOMPARE(f.LabelPixel(PlainMonday), Selected);
+    f.Month->HideMonth();
+    QVERIFY(f.DayControls().isEmpty());
 }
 
 void TestCalendarSelector::DestroyLeavesNothing()
