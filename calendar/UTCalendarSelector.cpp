@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QKeyEvent>
@@ -135,8 +136,11 @@ void TCalendarSelector::HideMonth()
 
 QString TCalendarSelector::DayControlName(QChar kind, int column, int row) const
 {
-    return kind + QString::number(column) + QString::number(row) + QString::number(Month) +
-           QString::number(Year);
+    // Made some 1,500 times for each shown year: one allocation, not five.
+    char name[48];
+    const int length = std::snprintf(name, sizeof name, "%c%d%d%d%d", char(kind.toLatin1()), column, row,
+                                     int(Month), int(Year));
+    return QString::fromLatin1(name, qsizetype(length));
 }
 
 void TCalendarSelector::FreeDayControls()
