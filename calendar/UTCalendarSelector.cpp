@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QKeyEvent>
@@ -63,13 +65,30 @@ void SetFontStyles(QWidget* widget, TFontStyles styles)
     widget->setFont(font);
 }
 
-void SetBackgroundIfChanged(QWidget* widget, TColor color)
+}  // namespace
+
+TDayLabel::TDayLabel(QWidget* parent) : TStaticText(parent)
 {
-    if (widget->autoFillBackground() && widget->palette().color(QPalette::Window) == ToQColor(color)) return;
-    SetBackground(widget, color);
+    // No WA_OpaquePaintEvent: opaque labels would cut the grid's paint and flush
+    // regions into hundreds of pieces, which costs Qt far more than it spares.
 }
 
-}  // namespace
+void TDayLabel::SetColor(TColor color)
+{
+    if (color == Color) return;
+    Color = color;
+    update();
+}
+
+void TDayLabel::paintEvent(QPaintEvent* /*event*/)
+{
+    // What QLabel paints for a one-line plain text without frame or margin,
+    // on the label's own colour rather than a palette of its own.
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(Color));
+    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextForceLeftToRight, palette(),
+                          isEnabled(), text(), foregroundRole());
+}
 
 // ---------------------------------------------------------------- month
 
@@ -117,12 +136,16 @@ void TCalendarSelector::HideMonth()
 
 QString TCalendarSelector::DayControlName(QChar kind, int column, int row) const
 {
-    return kind + QString::number(column) + QString::number(row) + QString::number(Month) +
-           QString::number(Year);
+    // Made some 1,500 times for each shown year: one allocation, not five.
+    char name[48];
+    const int length = std::snprintf(name, sizeof name, "%c%d%d%d%d", char(kind.toLatin1()), column, row,
+                                     int(Month), int(Year));
+    return QString::fromLatin1(name, qsizetype(length));
 }
 
 void TCalendarSelector::FreeDayControls()
 {
+    DayControlsMade = false;
     if (!HostPanel) return;
     for (int column = 0; column < GridColumns; ++column)
         for (int row = 1; row < GridRows; ++row) {
@@ -152,11 +175,12 @@ void TCalendarSelector::SyncDayControls()
 {
     // Week by week, Monday first: the controls are made, and a screen
     // reader meets them, in date order.
+    const bool fresh = !DayControlsMade;
     for (int row = 1; row < GridRows; ++row)
-        for (int column = 0; column < GridColumns; ++column) SyncDayControl(column, row);
+        for (int column = 0; column < GridColumns; ++column) SyncDayControl(column, row, fresh);
 }
 
-void TCalendarSelector::SyncDayControl(int column, int row)
+void TCalendarSelector::SyncDayControl(int column, int row, bool fresh)
 {
     const TDayState& cell = Cells[column][row];
     if (cell.Day == 0) return;
@@ -164,9 +188,11 @@ void TCalendarSelector::SyncDayControl(int column, int row)
     const TCellLook look = LookOf(column, row);
 
     const QString labelName = DayControlName(u'l', column, row);
-    auto* label = qobject_cast<TStaticText*>(FindComponent(HostPanel, labelName));
+    // A month without day controls yet: nothing to look for.
+    auto* label = fresh ? nullptr : dynamic_cast<TDayLabel*>(FindComponent(HostPanel, labelName));
     if (!label) {
-        label = new TStaticText(HostPanel);
+        DayControlsMade = true;
+        label = new TDayLabel(HostPanel);
         label->setGeometry(rect.left() + LabelLeft, rect.top() + LabelTop, rect.width() - LabelWidthShort,
                            LabelHeight);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -180,7 +206,7 @@ void TCalendarSelector::SyncDayControl(int column, int row)
         label->setToolTip(tip);
         label->setAccessibleDescription(state);
     }
-    SetBackgroundIfChanged(label, look.Color);
+    label->SetColor(look.Color);
     SetFontStyles(label, look.Style);
     disconnect(label, &TStaticText::clicked, this, nullptr);
     if (cell.Selectable && !ReadOnly)
@@ -189,7 +215,7 @@ void TCalendarSelector::SyncDayControl(int column, int row)
 
     if (!cell.Selectable) return;  // a free day has no box
     const QString boxName = DayControlName(u'c', column, row);
-    auto* box = qobject_cast<QCheckBox*>(FindComponent(HostPanel, boxName));
+    auto* box = fresh ? nullptr : qobject_cast<QCheckBox*>(FindComponent(HostPanel, boxName));
     if (box) {
         const QSignalBlocker detached(box);
         box->setChecked(cell.Selected);

@@ -53,6 +53,19 @@ struct TCalendarSettings {
     TColor UnchangeableSelectedColor = TCalendarPalette::Black;
 };
 
+// A day label: a static text that paints its cell's colour and its number
+// itself, with no palette of its own, cheap enough for a year of days.
+class TDayLabel : public TStaticText {
+public:
+    explicit TDayLabel(QWidget* parent);
+    // Its background, the colour of its cell.
+    TColor Color = 0;
+    void SetColor(TColor color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One month on a panel of its own. The control is not owned by its host:
 // whoever creates it deletes it. Usage: construct, settings, SetMonthData,
 // OnDayChange, ShowMonth; GetMonthData at any time; HideMonth before the next
@@ -132,8 +145,11 @@ private:
     // ones that are missing. Runs outside painting: at ShowMonth and after
     // each click.
     void SyncDayControls();
-    void SyncDayControl(int column, int row);
+    // `fresh`: the month has no day controls yet, so none is looked for.
+    void SyncDayControl(int column, int row, bool fresh = false);
     void FreeDayControls();
+    // Day controls have been made since they were last freed.
+    bool DayControlsMade = false;
 };
 
 // A year of month calendars on one host panel: four columns, three rows, each

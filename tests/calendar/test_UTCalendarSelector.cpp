@@ -155,11 +155,14 @@ private slots:
     void Painting_data();
     void Painting();
     void HeaderNamesCentred();
+    void DayLabelsPaintAsStaticTexts_data();
+    void DayLabelsPaintAsStaticTexts();
     void Clicks_data();
     void Clicks();
     void ReadOnlyLabelsAndFreeDaysIgnoreClicks();
     void ShowingAndPaintingReportNothing();
     void HideAndShowAgain();
+    void DayChangedWhileHiddenKeepsOneControlEach();
     void DestroyLeavesNothing();
     void InvalidDateShowsNothing();
     void DefaultHandlerTakesClicks();
@@ -326,6 +329,50 @@ void TestCalendarSelector::HeaderNamesCentred()
     QCOMPARE(DayNames, (std::array<QString, 7>{"Pn", "Wt", "Śr", "Cz", "Pt", "Sb", "Nd"}));
 }
 
+void TestCalendarSelector::DayLabelsPaintAsStaticTexts_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("plain") << 0 << 1.0;
+    QTest::newRow("bold") << int(fsBold) << 1.0;
+    QTest::newRow("italic") << int(fsItalic) << 1.0;
+    QTest::newRow("underlined") << int(fsUnderline) << 1.0;
+    QTest::newRow("bold at 200 %") << int(fsBold) << 2.0;
+}
+
+// A day label draws its number itself; every number looks as a static text
+// of the same size, font and colour shows it.
+void TestCalendarSelector::DayLabelsPaintAsStaticTexts()
+{
+    QFETCH(int, style);
+    QFETCH(qreal, scale);
+    QWidget host;
+    host.setFont(ArialFont(11));
+    TDayLabel day(&host);
+    TStaticText text(&host);
+    SetBackground(&text, Selected);
+    day.SetColor(Selected);
+    for (TStaticText* label : {static_cast<TStaticText*>(&day), &text}) {
+        label->setGeometry(3, 5, 22, 13);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = label->font();
+        ApplyFontStyles(font, TFontStyles(style));
+        label->setFont(font);
+    }
+    const auto picture = [scale](QWidget& widget) {
+        QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        widget.render(&image);
+        return image;
+    };
+    for (int number = 1; number <= 31; ++number) {
+        const QString shown = QString::number(number) + u' ';
+        day.setText(shown);
+        text.setText(shown);
+        QCOMPARE(picture(day), picture(text));
+    }
+}
+
 void TestCalendarSelector::Clicks_data()
 {
     QTest::addColumn<bool>("marking");
@@ -455,6 +502,26 @@ void TestCalendarSelector::HideAndShowAgain()
     QVERIFY(!f.Box(ChosenTuesday)->isChecked());
     QVERIFY(f.Box(UnchangeableChosenThursday)->isChecked());
     QCOMPARE(f.Calls, (QList<bool>{true, false}));
+}
+
+// A day changed on a hidden month (undo and redo do so) makes its controls
+// early; the next show finds them instead of making a second pair.
+void TestCalendarSelector::DayChangedWhileHiddenKeepsOneControlEach()
+{
+    MonthFixture f;
+    f.Month->ShowMonth(false);
+    f.Month->HideMonth();
+    QVERIFY(f.Month->SetDaySelected(PlainMonday, true));
+
+    f.Month->ShowMonth(false);
+    QStringList names;
+    for (const QWidget* w : f.DayControls()) names << w->objectName();
+    QCOMPARE(names.size(), 61);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 61);
+    QVERIFY(f.Box(PlainMonday)->isChecked());
+    QCOMPARE(f.LabelPixel(PlainMonday), Selected);
+    f.Month->HideMonth();
+    QVERIFY(f.DayControls().isEmpty());
 }
 
 void TestCalendarSelector::DestroyLeavesNothing()
