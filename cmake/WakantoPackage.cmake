@@ -13,8 +13,8 @@ employee ticks vacation days while the program counts the days left; the plan
 file is written back safely in the same format. The windows are in Polish.
 .
 The command-line tool wakanto-plan makes, shows, checks, deciphers and
-enciphers plan files, makes a staff's plans from a spreadsheet (CSV or
-.xlsx) and gathers them into reports (.csv, .xlsx, .ics, .pdf); it speaks
+enciphers plan files, makes a staff's plans from a spreadsheet (CSV
+or .xlsx) and gathers them into reports (.csv, .xlsx, .ics, .pdf); it speaks
 Polish or English after the user's locale.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://wakanto.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
