@@ -18,6 +18,18 @@
 
 namespace fs = std::filesystem;
 
+// Built with the address sanitizer (gcc says so in a macro, clang as a feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define WAKANTO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WAKANTO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef WAKANTO_ADDRESS_SANITIZER
+#define WAKANTO_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 const std::string Tool = WAKANTO_PLAN_BINARY;
@@ -143,8 +155,11 @@ TEST(NewBatchBinary, AHostileListIsRefusedInLittleMemory)
         const TEnded ended = Wait(child);
         EXPECT_EQ(ended.Status, 1) << c.what;
         EXPECT_NE(ReadFile(child.ErrFile).find(c.message), std::string::npos) << c.what << ": " << ReadFile(child.ErrFile);
-        // The tool itself with its libraries takes some 20 MiB.
+        // The tool itself with its libraries takes some 20 MiB. The address
+        // sanitizer's shadow memory and quarantine make the figure meaningless.
+#if !WAKANTO_ADDRESS_SANITIZER
         EXPECT_LT(ended.MaxRssKiB, 4 * long(TCsv::MaxBytes >> 10) + (40 << 10)) << c.what;
+#endif
     }
 }
 
