@@ -1,10 +1,13 @@
 #include "Csv.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,9 +248,12 @@ std::vector<TCsvRecord> TCsv::Read(const std::string& text, char& separator)
 std::string TCsv::Cell(const std::string& field)
 {
     if (field.empty() || IsPlainNumber(field)) return field;
-    const char c = field.front();
-    if (c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') return "'" + field;
-    return field;
+    return StartsAFormula(field) ? "'" + field : field;
+}
+
+bool TCsv::StartsAFormula(const std::string& field)
+{
+    return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
 
 std::string TCsv::TextCell(const std::string& field)

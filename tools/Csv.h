@@ -59,6 +59,9 @@ public:
     // that no spreadsheet takes it for a formula; a plain whole number
     // ("-3") is left as it is.
     static std::string Cell(const std::string& field);
+    // Whether a spreadsheet would take `field` for a formula: it starts with
+    // =, +, -, @, a tab or a carriage return.
+    static bool StartsAFormula(const std::string& field);
 
     // A text that a spreadsheet must keep as text, though it looks like a
     // number or a date ("0042", "12.11"): an apostrophe before it, as a

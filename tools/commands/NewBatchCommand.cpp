@@ -146,13 +146,6 @@ void CheckIdNamesAFile(const std::string& id)
     if (bad) throw TToolError::Failure(Format(_("the employee id \"{1}\" cannot name a file"), {id}));
 }
 
-// A spreadsheet would take such a cell of passwords.csv for a formula; a
-// guard before it would make the password in the list differ from the plan's.
-bool StartsLikeAFormula(const std::string& text)
-{
-    return !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos;
-}
-
 TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonData& common,
              const std::vector<year_month_day>& free)
 {
@@ -185,7 +178,9 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
     }
     std::string password = field(TColumn::Password);
     if (password.empty()) password = TPasswordMaker::Make();
-    if (StartsLikeAFormula(password))
+    // A guard before such a cell of passwords.csv would make the listed
+    // password differ from the plan's.
+    if (TCsv::StartsAFormula(password))
         throw TToolError::Failure(_("the password starts with =, +, -, @, a tab or a carriage return, which a "
                                     "spreadsheet takes for a formula"));
     try {
