@@ -1,7 +1,5 @@
 #include "Csv.h"
 
-#include <string_view>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
