@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,13 @@ std::optional<TDays> Parsed(const TParse& parse)
 
 void RequireInYear(const TDays& days, int planYear)
 {
+    std::set<sys_days> seen;
     for (const year_month_day& d : days) {
         Require(d.ok() && static_cast<int>(d.year()) == planYear, "every date exists and lies in the plan's year");
         // What the plan stores reads back as the same date (years of four digits,
-        // the only ones a stored entry names).
-        if (planYear < 1000) continue;
+        // the only ones a stored entry names); each date once, as a list of
+        // ranges may name a day many times.
+        if (planYear < 1000 || !seen.insert(sys_days{d}).second) continue;
         const auto entry = TPlanDates::ReadEntry(std::to_string(TPlanDates::DayCode(d)));
         Require(entry && entry->Exists() && entry->Year == planYear && entry->Month == unsigned(d.month()) &&
                     entry->Day == unsigned(d.day()),

@@ -4,9 +4,12 @@
 // plan is what a save left is checked against a plain model of the write:
 // `after` written over `before` from the start, then cut to its length.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "uFuzzPlan.h"
 #include "uSafetyCopy.h"
@@ -24,8 +27,12 @@ std::string WrittenUpTo(const std::string& before, const std::string& after, std
 bool ModelLeftBy(const std::string& now, const std::string& before, const std::string& after)
 {
     if (now == after) return true;
-    for (std::size_t k = 0; k <= after.size(); ++k)
-        if (now == WrittenUpTo(before, after, k)) return true;
+    for (std::size_t k = 0; k <= after.size(); ++k) {
+        // Compared in place: WrittenUpTo(before, after, k) == now.
+        if (now.size() != std::max(k, before.size())) continue;
+        if (now.compare(0, k, after, 0, k) == 0 && (k >= before.size() || now.compare(k, now.npos, before, k) == 0))
+            return true;
+    }
     return false;
 }
 
@@ -36,7 +43,7 @@ void CheckLeftBy(const std::string& before, const std::string& after, std::uint6
     for (const std::size_t k : {std::size_t{0}, after.size() / 2, static_cast<std::size_t>(choice % (after.size() + 1))})
         Require(SafetyCopy::LeftBy(WrittenUpTo(before, after, k), before, after), "a save cut short is one it left");
     // The model costs a comparison per byte written: small plans only.
-    if (before.size() + after.size() > 600) return;
+    if (before.size() + after.size() > 2000) return;
     std::string now = WrittenUpTo(before, after, static_cast<std::size_t>(choice % (after.size() + 1)));
     if (!now.empty()) now[static_cast<std::size_t>(choice >> 16) % now.size()] ^= static_cast<char>(choice >> 40 | 1);
     for (const std::string& candidate : {now, now.substr(0, now.size() / 2), now + "x"})
@@ -51,19 +58,12 @@ void CheckComposed(const std::string& before, const std::string& after)
             "a composed copy parses back to its parts");
 }
 
-std::uint64_t Hash(const std::string& bytes)
-{
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string content(reinterpret_cast<const char*>(data), size);
-    const std::uint64_t choice = Hash(content);
+    const std::uint64_t choice = std::hash<std::string>{}(content);
     std::string before, after;
     if (SafetyCopy::Parse(content, before, after)) {
         const std::size_t digits = content.find('\n', Magic.size()) - Magic.size();
