@@ -2,6 +2,7 @@
 // arbitrary text and any plan year: either a usage error or dates that exist,
 // all in the plan's year; the free days sorted without repeats; a chosen list
 // read as --free reads it, less the free days its ranges pass over.
+// The --free text is also taken for a stored list entry, as plans hold them.
 // Input: the year and flags from the end, the --free text, then the --chosen text.
 
 #include <chrono>
@@ -117,6 +118,20 @@ void CheckChosen(const std::string& chosenText, int planYear, const TDays& free)
     }
 }
 
+// A stored list entry that the program reads as a day code: the month and
+// day it names lie in their ranges, the year has four digits.
+void CheckEntry(const std::string& entry)
+{
+    const auto date = TPlanDates::ReadEntry(entry);
+    const auto text = TPlanDates::EntryAsDate(entry);
+    Require(date.has_value() == text.has_value(), "an entry is a date just when it has a date's text");
+    if (!date) return;
+    Require(date->Year >= 1000 && date->Year <= 9999 && date->Month >= 1 && date->Month <= 12 && date->Day >= 1 &&
+                date->Day <= 31,
+            "an entry's date lies in the ranges of a day code");
+    Require(*text == TPlanDates::Format(date->Year, date->Month, date->Day), "an entry's text is its date's");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -129,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TDays free;
     CheckFreeDays(freeText, (flags & 1) != 0, (flags & 2) != 0, planYear, free);
     CheckChosen(chosenText, planYear, free);
+    CheckEntry(freeText);
     return 0;
 }
