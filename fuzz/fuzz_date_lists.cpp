@@ -68,12 +68,12 @@ bool IsSortedUnique(const TDays& days)
 
 void CheckFreeDays(const std::string& freeText, bool holidays, bool weekends, int planYear, TDays& free)
 {
-    std::vector<std::string> args{"--year=" + std::to_string(planYear)};
+    std::vector<std::string> args;
     if (!freeText.empty()) args.push_back("--free=" + freeText);
     if (holidays) args.push_back("--polish-holidays");
     if (weekends) args.push_back("--free-weekends");
     const TParsedArgs parsed = TOptionParser::Parse(
-        args, {{"year", true, false}, {"free", true, true}, {"polish-holidays", false, false}, {"free-weekends", false, false}});
+        args, {{"free", true, true}, {"polish-holidays", false, false}, {"free-weekends", false, false}});
     const auto listed = freeText.empty() ? std::optional<TDays>(TDays{})
                                          : Parsed([&] { return TPlanDates::ParseList(freeText, planYear); });
     const auto all = Parsed([&] { return TNewCommand::FreeDays(parsed, planYear); });
@@ -85,13 +85,13 @@ void CheckFreeDays(const std::string& freeText, bool holidays, bool weekends, in
     const auto holds = [&](const year_month_day& d) { return std::binary_search(free.begin(), free.end(), d); };
     for (const year_month_day& d : *listed) Require(holds(d), "every listed free day is free");
     if (holidays) {
-        const TDays easterAndAll = TPolishHolidays::Of(planYear);
+        const TDays ofTheYear = TPolishHolidays::Of(planYear);
         const year_month_day easter = TPolishHolidays::EasterSunday(planYear);
         Require(easter.ok() && static_cast<int>(easter.year()) == planYear &&
                     year_month_day{easter.year(), March, day{22}} <= easter &&
                     easter <= year_month_day{easter.year(), April, day{25}} && weekday{sys_days{easter}} == Sunday,
                 "Easter is a Sunday from 22 March to 25 April");
-        for (const year_month_day& d : easterAndAll) Require(holds(d), "every holiday is free");
+        for (const year_month_day& d : ofTheYear) Require(holds(d), "every holiday is free");
     }
     if (weekends) {
         for (sys_days d{year_month_day{year{planYear}, January, day{1}}};
