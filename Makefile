@@ -32,7 +32,7 @@ bench: build
 test-asan: deps
 	@JOBS=$(JOBS) bash scripts/test-asan.sh build-asan
 
-# Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer).
+# Each fuzz target for FUZZ_SECONDS seconds, JOBS at a time (clang, libFuzzer).
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh build-fuzz
