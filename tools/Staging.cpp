@@ -114,6 +114,8 @@ void TStaging::Start()
     if (wanted_.Existing) {
         if (st.st_gid != wanted_.Group && ::fchown(fd, static_cast<uid_t>(-1), wanted_.Group) != 0)
             throw TToolError::Failure(Format(_("cannot keep the group of {1}: {2}"), {dir_, std::strerror(errno)}));
+        // Setgid now, so that the files made in it take DIR's group.
+        if ((wanted_.Mode & S_ISGID) != 0 && ::fchmod(fd, 0700 | S_ISGID) != 0) Fail(errno);
         if (!WriteAttribute(fd, DefaultAcl, wanted_.DefaultAcl)) Fail(errno);
     } else {
         // The group, setgid and default ACL a new folder takes from its parent,
