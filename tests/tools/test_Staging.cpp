@@ -141,8 +141,8 @@ TEST_F(HostileTeamFolder, PlantedLinksAreLeftAloneAndNothingBehindThemGoes)
         const auto teamBefore = Contents(Team());
 
         const TToolRun r = Run();
-        ASSERT_EQ(r.Status, 0) << r.Err;
         ExpectHomeUntouched();
+        ASSERT_EQ(r.Status, 0) << r.Err;
         auto teamAfter = Contents(Team());
         for (const char* made : {"plans", "plans/1.kwgu", "plans/2.kwgu", "plans/passwords.csv"})
             EXPECT_EQ(teamAfter.erase(made), 1u) << made;
@@ -215,8 +215,8 @@ TEST_F(HostileTeamFolder, ALeftoverGoesOnlyWhenItIsWhollyOurs)
         const auto teamBefore = Contents(Team());
 
         const TToolRun r = Run();
-        ASSERT_EQ(r.Status, 0) << r.Err;
         ExpectHomeUntouched();
+        ASSERT_EQ(r.Status, 0) << r.Err;
         auto teamAfter = Contents(Team());
         for (const char* made : {"plans", "plans/1.kwgu", "plans/2.kwgu", "plans/passwords.csv"})
             EXPECT_EQ(teamAfter.erase(made), 1u) << made;
