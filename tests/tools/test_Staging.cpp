@@ -84,8 +84,7 @@ protected:
         fs::permissions(root_.Path(), fs::perms(0711));
         fs::create_directory(Home());
         for (const char* name : {"a.txt", "b.kwgu", "passwords.csv"}) WriteBytes(Home() + "/" + name, name);
-        fs::create_directory(Team());
-        fs::permissions(Team(), fs::perms(0777));
+        FreshTeam();
         WriteBytes(root_.File("staff.csv"), Staff);
         homeBefore_ = Contents(Home());
     }
@@ -107,6 +106,27 @@ protected:
 
     void ExpectHomeUntouched() const { EXPECT_EQ(Contents(Home()), homeBefore_); }
 
+    // An empty team folder.
+    void FreshTeam() const
+    {
+        fs::remove_all(Team());
+        fs::create_directory(Team());
+        fs::permissions(Team(), fs::perms(0777));
+    }
+
+    // Runs the batch, which must leave HR's home as it was and succeed; what
+    // the team folder holds besides the batch afterwards.
+    std::map<std::string, std::string> RunBeside(TToolRun& r) const
+    {
+        r = Run();
+        ExpectHomeUntouched();
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        auto team = Contents(Team());
+        for (const char* made : {"plans", "plans/1.kwgu", "plans/2.kwgu", "plans/passwords.csv"})
+            EXPECT_EQ(team.erase(made), 1u) << made;
+        return team;
+    }
+
     TempDir root_;
     std::map<std::string, std::string> homeBefore_;
 };
@@ -127,9 +147,7 @@ TEST_F(HostileTeamFolder, PlantedLinksAreLeftAloneAndNothingBehindThemGoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(Team());
-        fs::create_directory(Team());
-        fs::permissions(Team(), fs::perms(0777));
+        FreshTeam();
         std::vector<std::string> names = c.names;
         if (names.empty())
             for (pid_t pid = ::getpid() - 20; pid < ::getpid() + 200; ++pid) names.push_back(std::to_string(pid));
@@ -140,12 +158,8 @@ TEST_F(HostileTeamFolder, PlantedLinksAreLeftAloneAndNothingBehindThemGoes)
         }));
         const auto teamBefore = Contents(Team());
 
-        const TToolRun r = Run();
-        ExpectHomeUntouched();
-        ASSERT_EQ(r.Status, 0) << r.Err;
-        auto teamAfter = Contents(Team());
-        for (const char* made : {"plans", "plans/1.kwgu", "plans/2.kwgu", "plans/passwords.csv"})
-            EXPECT_EQ(teamAfter.erase(made), 1u) << made;
+        TToolRun r{};
+        const auto teamAfter = RunBeside(r);
         EXPECT_EQ(teamAfter, teamBefore);
         // Six letters or digits could be a random name, and such a link is named.
         for (const std::string& name : names)
@@ -208,18 +222,12 @@ TEST_F(HostileTeamFolder, ALeftoverGoesOnlyWhenItIsWhollyOurs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(Team());
-        fs::create_directory(Team());
-        fs::permissions(Team(), fs::perms(0777));
+        FreshTeam();
         c.plant();
         const auto teamBefore = Contents(Team());
 
-        const TToolRun r = Run();
-        ExpectHomeUntouched();
-        ASSERT_EQ(r.Status, 0) << r.Err;
-        auto teamAfter = Contents(Team());
-        for (const char* made : {"plans", "plans/1.kwgu", "plans/2.kwgu", "plans/passwords.csv"})
-            EXPECT_EQ(teamAfter.erase(made), 1u) << made;
+        TToolRun r{};
+        const auto teamAfter = RunBeside(r);
         if (c.removed) {
             EXPECT_TRUE(teamAfter.empty());
             EXPECT_EQ(r.Err, "");
@@ -254,9 +262,7 @@ TEST_F(HostileTeamFolder, AStagingFolderSwappedForALinkMidRunRedirectsNothing)
 {
     for (const bool finished : {true, false}) {
         SCOPED_TRACE(finished ? "then finished" : "then given up");
-        fs::remove_all(Team());
-        fs::create_directory(Team());
-        fs::permissions(Team(), fs::perms(0777));
+        FreshTeam();
         std::ostringstream err;
         {
             TStaging staging(Plans(), err);
