@@ -1,12 +1,12 @@
 #include "OwnFolder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "ToolError.h"
@@ -46,16 +46,21 @@ bool TOwnFolder::Names(int fd, std::vector<std::string>& names)
 
 TOwnFolder::TOwnFolder(TFileDescriptor parent, std::string parentShown, std::string name, TFileDescriptor fd,
                        dev_t device, ino_t inode)
-    : parent_(std::move(parent)), parentShown_(std::move(parentShown)), name_(std::move(name)), fd_(std::move(fd)),
-      device_(device), inode_(inode)
+    : parent_(std::move(parent)),
+      parentShown_(std::move(parentShown)),
+      name_(std::move(name)),
+      fd_(std::move(fd)),
+      device_(device),
+      inode_(inode)
 {
 }
 
-TOwnFolder TOwnFolder::Make(int parentFd, const std::string& parentShown, const std::string& prefix, mode_t mode)
+TOwnFolder TOwnFolder::Make(int parentFd, const std::string& parentShown, const std::string& prefix,
+                            mode_t mode)
 {
     const auto failed = [&](const std::string& name, int error) {
-        return TToolError::Failure(Format(_("cannot make the folder {1}: {2}"),
-                                          {parentShown + "/" + name, std::strerror(error)}));
+        return TToolError::Failure(
+            Format(_("cannot make the folder {1}: {2}"), {parentShown + "/" + name, std::strerror(error)}));
     };
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
@@ -70,8 +75,10 @@ TOwnFolder TOwnFolder::Make(int parentFd, const std::string& parentShown, const 
         // user's, or something a colleague put in its place meanwhile.
         TFileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd) throw failed(name, errno);
-        struct stat opened {}, named {};
-        if (::fstat(fd.Get(), &opened) != 0 || ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        struct stat opened {
+        }, named{};
+        if (::fstat(fd.Get(), &opened) != 0 ||
+            ::fstatat(parentFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
             throw failed(name, errno);
         if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || opened.st_uid != ::geteuid() ||
             !S_ISDIR(opened.st_mode))
@@ -84,11 +91,12 @@ TOwnFolder TOwnFolder::Make(int parentFd, const std::string& parentShown, const 
     throw failed(prefix, EEXIST);
 }
 
-std::optional<TOwnFolder> TOwnFolder::Open(int parentFd, const std::string& parentShown, const std::string& name,
-                                           std::string& why)
+std::optional<TOwnFolder> TOwnFolder::Open(int parentFd, const std::string& parentShown,
+                                           const std::string& name, std::string& why)
 {
     const std::string shown = parentShown + "/" + name;
-    TFileDescriptor fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    TFileDescriptor fd(
+        ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd) {
         const int error = errno;
@@ -118,7 +126,8 @@ std::optional<TOwnFolder> TOwnFolder::Open(int parentFd, const std::string& pare
 
 bool TOwnFolder::IsMadeName(const std::string& name, const std::string& prefix)
 {
-    if (name.size() != prefix.size() + SuffixLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() != prefix.size() + SuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
     return name.find_first_not_of(Letters, prefix.size()) == std::string::npos;
 }
 
@@ -155,7 +164,8 @@ bool TOwnFolder::Remove(const std::function<bool(const std::string&)>& ours, std
             return false;
         }
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !ours(name)) {
-            why = Format(_("{1} holds {2}, which this tool did not write; it is left alone"), {Shown(), name});
+            why =
+                Format(_("{1} holds {2}, which this tool did not write; it is left alone"), {Shown(), name});
             return false;
         }
     }

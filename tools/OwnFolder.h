@@ -8,11 +8,11 @@
 //   ... openat(folder.Fd(), "file", ...) ...
 //   folder.Remove(looksOurs, err);
 
+#include <sys/types.h>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "uFileDescriptor.h"
@@ -23,13 +23,14 @@ public:
     // held by `parentFd` (shown as `parentShown`), with `mode` less the umask,
     // and opens it without following a link, checked by device and inode
     // against what was made and its owner. Throws TToolError.
-    static TOwnFolder Make(int parentFd, const std::string& parentShown, const std::string& prefix, mode_t mode);
+    static TOwnFolder Make(int parentFd, const std::string& parentShown, const std::string& prefix,
+                           mode_t mode);
 
     // Opens the entry `name` of the folder held by `parentFd` as a folder of
     // this user's own: nothing when it is a link, not a folder or another
     // user's, and `why` says which.
-    static std::optional<TOwnFolder> Open(int parentFd, const std::string& parentShown, const std::string& name,
-                                          std::string& why);
+    static std::optional<TOwnFolder> Open(int parentFd, const std::string& parentShown,
+                                          const std::string& name, std::string& why);
 
     // The names in the folder held by `fd`, without . and ..; false (and
     // errno) when it cannot be read.
@@ -63,8 +64,8 @@ public:
     bool Remove(const std::function<bool(const std::string&)>& ours, std::string& why);
 
 private:
-    TOwnFolder(TFileDescriptor parent, std::string parentShown, std::string name, TFileDescriptor fd, dev_t device,
-               ino_t inode);
+    TOwnFolder(TFileDescriptor parent, std::string parentShown, std::string name, TFileDescriptor fd,
+               dev_t device, ino_t inode);
 
     TFileDescriptor parent_;
     std::string parentShown_, name_;

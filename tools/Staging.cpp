@@ -1,12 +1,12 @@
 #include "Staging.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <ostream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "PlanFile.h"
@@ -80,7 +80,8 @@ void TStaging::Start()
 {
     if (base_ == "." || base_ == ".." || base_ == "/") Fail(EINVAL);
     parentFd_.Reset(::open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parentFd_ && errno == EACCES) parentFd_.Reset(::open(parent_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parentFd_ && errno == EACCES)
+        parentFd_.Reset(::open(parent_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parentFd_) Fail(errno);
 
     struct stat st {};
@@ -113,7 +114,8 @@ void TStaging::Start()
     if (::fstat(fd, &st) != 0) Fail(errno);
     if (wanted_.Existing) {
         if (st.st_gid != wanted_.Group && ::fchown(fd, static_cast<uid_t>(-1), wanted_.Group) != 0)
-            throw TToolError::Failure(Format(_("cannot keep the group of {1}: {2}"), {dir_, std::strerror(errno)}));
+            throw TToolError::Failure(
+                Format(_("cannot keep the group of {1}: {2}"), {dir_, std::strerror(errno)}));
         // Setgid now, so that the files made in it take DIR's group.
         if ((wanted_.Mode & S_ISGID) != 0 && ::fchmod(fd, 0700 | S_ISGID) != 0) Fail(errno);
         if (!WriteAttribute(fd, DefaultAcl, wanted_.DefaultAcl)) Fail(errno);
@@ -151,17 +153,21 @@ void TStaging::Finish()
     // Last, so that setting the ACL has not taken setgid away.
     if (::fchmod(fd, mode) != 0) Fail(errno);
     if (!staging_->StillNamed())
-        throw TToolError::Failure(Format(_("{1} was replaced while the batch was made; nothing was put at {2}"),
-                                         {staging_->Shown(), dir_}));
-    if (::renameat(parentFd_.Get(), staging_->Name().c_str(), parentFd_.Get(), base_.c_str()) != 0) Fail(errno);
-    struct stat made {}, there {};
+        throw TToolError::Failure(
+            Format(_("{1} was replaced while the batch was made; nothing was put at {2}"),
+                   {staging_->Shown(), dir_}));
+    if (::renameat(parentFd_.Get(), staging_->Name().c_str(), parentFd_.Get(), base_.c_str()) != 0)
+        Fail(errno);
+    struct stat made {
+    }, there{};
     if (::fstat(fd, &made) != 0 ||
-        ::fstatat(parentFd_.Get(), base_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || made.st_dev != there.st_dev ||
-        made.st_ino != there.st_ino) {
+        ::fstatat(parentFd_.Get(), base_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        made.st_dev != there.st_dev || made.st_ino != there.st_ino) {
         // Swapped between the look and the rename: what now is at DIR is not
         // the batch, and the batch goes.
-        throw TToolError::Failure(Format(_("{1} was replaced while the batch was made; nothing was put at {2}"),
-                                         {staging_->Shown(), dir_}));
+        throw TToolError::Failure(
+            Format(_("{1} was replaced while the batch was made; nothing was put at {2}"),
+                   {staging_->Shown(), dir_}));
     }
     staging_.reset();
 }

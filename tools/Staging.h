@@ -11,10 +11,10 @@
 //   plan.WriteAt(staging.Fd(), name, staging.Shown(name));
 //   staging.Finish();
 
+#include <sys/types.h>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include "OwnFolder.h"
 #include "uFileDescriptor.h"

@@ -3,20 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
 #include <grp.h>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 
 #include "Staging.h"
 #include "TempDir.h"
@@ -35,7 +35,8 @@ bool AsColleague(const std::function<bool()>& plant)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(Colleague) == 0 && ::setuid(Colleague) == 0;
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(Colleague) == 0 && ::setuid(Colleague) == 0;
         ::_exit(dropped && plant() ? 0 : 1);
     }
     int status = 0;
@@ -49,9 +50,12 @@ std::map<std::string, std::string> Contents(const fs::path& dir)
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(entry.path(), dir).string();
-        if (entry.is_symlink()) found[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file()) found[name] = ReadBytes(entry.path().string());
-        else found[name] = "folder";
+        if (entry.is_symlink())
+            found[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            found[name] = ReadBytes(entry.path().string());
+        else
+            found[name] = "folder";
     }
     return found;
 }
@@ -150,10 +154,12 @@ TEST_F(HostileTeamFolder, PlantedLinksAreLeftAloneAndNothingBehindThemGoes)
         FreshTeam();
         std::vector<std::string> names = c.names;
         if (names.empty())
-            for (pid_t pid = ::getpid() - 20; pid < ::getpid() + 200; ++pid) names.push_back(std::to_string(pid));
+            for (pid_t pid = ::getpid() - 20; pid < ::getpid() + 200; ++pid)
+                names.push_back(std::to_string(pid));
         ASSERT_TRUE(AsColleague([&] {
             for (const std::string& name : names)
-                if (::symlink(Home().c_str(), (Team() + "/.plans.new-batch-" + name).c_str()) != 0) return false;
+                if (::symlink(Home().c_str(), (Team() + "/.plans.new-batch-" + name).c_str()) != 0)
+                    return false;
             return true;
         }));
         const auto teamBefore = Contents(Team());
@@ -217,8 +223,9 @@ TEST_F(HostileTeamFolder, ALeftoverGoesOnlyWhenItIsWhollyOurs)
              WriteBytes(leftover + "/notes.txt", "keep me");
          },
          false, " holds notes.txt, which this tool did not write; it is left alone"},
-        {"another user's", [&] { ASSERT_TRUE(AsColleague([&] { return ::mkdir(leftover.c_str(), 0700) == 0; })); },
-         false, " belongs to another user; it is left alone"},
+        {"another user's",
+         [&] { ASSERT_TRUE(AsColleague([&] { return ::mkdir(leftover.c_str(), 0700) == 0; })); }, false,
+         " belongs to another user; it is left alone"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,7 +300,8 @@ TEST_F(HostileTeamFolder, AStagingFolderSwappedForALinkMidRunRedirectsNothing)
         EXPECT_FALSE(fs::exists(Plans()));
         EXPECT_TRUE(fs::is_symlink(Team() + "/" + StagingNames().front()));
         EXPECT_TRUE(fs::is_empty(Team() + "/moved"));
-        EXPECT_NE(err.str().find("is no longer the folder this tool made; it is left alone"), std::string::npos)
+        EXPECT_NE(err.str().find("is no longer the folder this tool made; it is left alone"),
+                  std::string::npos)
             << err.str();
     }
 }
@@ -334,8 +342,9 @@ TEST(StagingSettings, AnExistingFolderKeepsItsGroupSetgidAndAcls)
         fs::create_directory(dir);
         ASSERT_EQ(::chown(dir.c_str(), 0, Colleague), 0);
         ASSERT_EQ(::chmod(dir.c_str(), 02770), 0);
-        const std::string acl = "setfacl -m u:" + std::to_string(Colleague) + ":rwx -d -m u:" +
-                                std::to_string(Colleague) + ":rw,g::rw,o::- '" + dir + "' 2>/dev/null";
+        const std::string acl = "setfacl -m u:" + std::to_string(Colleague) +
+                                ":rwx -d -m u:" + std::to_string(Colleague) + ":rw,g::rw,o::- '" + dir +
+                                "' 2>/dev/null";
         if (std::system(acl.c_str()) != 0) GTEST_SKIP() << "setfacl cannot set an ACL here";
     }
     // A file made in such a folder, as the plan of the batch should be.
