@@ -52,6 +52,12 @@ bool ReadWhole(int fd, off_t size, std::string& bytes);
 // the change itself has already been made.
 void SyncFolder(int folderFd);
 
+// A name of an entry in a folder, never a path: not empty, no slash, not . or ..
+inline bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 // The start of every temporary name a write of `name` makes.
 std::string TempPrefix(const std::string& name);
 

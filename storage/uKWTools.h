@@ -152,6 +152,13 @@ public:
     // WriteFileAtomically (uPlainFile.h), through these primitives.
     TFileResult WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how);
 
+    // CreatePlan and WriteFile at `name` in the folder held open by
+    // `folderFd`: for a folder of the caller's own work, whose name a
+    // colleague could swap for a link while it is written.
+    TFileResult CreatePlanAt(int folderFd, const std::string& name, const std::string& bytes,
+                             unsigned mode = NewPlanMode);
+    TFileResult WriteFileAt(int folderFd, const std::string& name, const std::string& bytes, const TPlainWrite& how);
+
     // The copy of the old plan that a save writing in place keeps until it
     // is done; a crash leaves it there to be found again. It lies beside the
     // plan where the plan's folder can hold it, else in the user's state

@@ -151,3 +151,11 @@ TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const s
     }
     return tools.CreatePlan(path, bytes, mode);
 }
+
+TFileResult TOpenedPlan::WriteAt(TKWTools& tools, int folderFd, const std::string& name, const std::string& document,
+                                 unsigned mode, TPlanEnvelope* envelope)
+{
+    std::string bytes;
+    if (!Enclose(envelope, document, bytes)) return {TFileStatus::CannotWrite, 0, {}};
+    return tools.CreatePlanAt(folderFd, name, bytes, mode);
+}

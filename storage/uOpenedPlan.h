@@ -73,6 +73,9 @@ public:
     // tool makes its plans this way.
     static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
                              unsigned mode = NewPlanMode, TPlanEnvelope* envelope = nullptr);
+    // The same, new, at `name` in the folder held open by `folderFd`.
+    static TFileResult WriteAt(TKWTools& tools, int folderFd, const std::string& name, const std::string& document,
+                               unsigned mode = NewPlanMode, TPlanEnvelope* envelope = nullptr);
 
     bool IsOpen() const { return Handle.IsOpen(); }
     bool IsSealed() const { return Envelope && Envelope->IsSealed(); }

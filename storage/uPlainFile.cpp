@@ -25,3 +25,10 @@ TFileResult TKWTools::WriteFile(const std::string& path, const std::string& byte
     }
     return PutNewFile(folderFd.Get(), name, bytes, how.Mode, how.Replace);
 }
+
+TFileResult TKWTools::WriteFileAt(int folderFd, const std::string& name, const std::string& bytes,
+                                  const TPlainWrite& how)
+{
+    if (!IsPlainName(name)) return Fail(TFileStatus::NotRegular, EINVAL);
+    return PutNewFile(folderFd, name, bytes, how.Mode, how.Replace);
+}

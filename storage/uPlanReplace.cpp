@@ -320,3 +320,9 @@ TFileResult TKWTools::CreatePlan(const std::string& path, const std::string& byt
     if (found.Status != TFileStatus::NotFound || handle.FolderFd < 0) return found;
     return PutNewFile(handle.FolderFd, handle.Name, bytes, mode, false);
 }
+
+TFileResult TKWTools::CreatePlanAt(int folderFd, const std::string& name, const std::string& bytes, unsigned mode)
+{
+    if (!IsPlainName(name)) return Fail(TFileStatus::NotRegular, EINVAL);
+    return PutNewFile(folderFd, name, bytes, mode, false);
+}

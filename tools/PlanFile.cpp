@@ -113,6 +113,21 @@ void TPlanFile::WriteOther(const std::string& path, const std::string& bytes, bo
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 
+void TPlanFile::WriteAt(int folderFd, const std::string& name, const std::string& shown, const std::string& document,
+                        TPlanEnvelope* envelope)
+{
+    TKWTools tools;
+    const TFileResult written = TOpenedPlan::WriteAt(tools, folderFd, name, document, NewPlanMode, envelope);
+    if (!written) throw FileError(_("cannot write {1}: {2}"), shown, written);
+}
+
+void TPlanFile::WriteOtherAt(int folderFd, const std::string& name, const std::string& shown, const std::string& bytes,
+                             unsigned mode)
+{
+    const TFileResult written = TKWTools().WriteFileAt(folderFd, name, bytes, {false, mode});
+    if (!written) throw FileError(_("cannot write {1}: {2}"), shown, written);
+}
+
 void TPlanFile::RefuseExisting(const std::string& path, bool force)
 {
     struct stat st {};

@@ -44,6 +44,14 @@ public:
     // open than that while it is written.
     static void WriteOther(const std::string& path, const std::string& bytes, bool force, unsigned mode = 0666);
 
+    // Write and WriteOther of a new file at `name` in the folder held open by
+    // `folderFd` (a folder of the tool's own work); `shown` names the file in
+    // a message.
+    static void WriteAt(int folderFd, const std::string& name, const std::string& shown, const std::string& document,
+                        TPlanEnvelope* envelope = nullptr);
+    static void WriteOtherAt(int folderFd, const std::string& name, const std::string& shown, const std::string& bytes,
+                             unsigned mode = 0666);
+
     // Without `force`, fails early when something exists at `path`, before
     // any work is done or a password asked; Write checks again atomically.
     static void RefuseExisting(const std::string& path, bool force);

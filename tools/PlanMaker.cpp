@@ -34,3 +34,8 @@ void TPlanMaker::Write(const std::string& path, bool force, TPlanEnvelope* envel
 {
     TPlanFile::Write(path, document_, force, envelope);
 }
+
+void TPlanMaker::WriteAt(int folderFd, const std::string& name, const std::string& shown, TPlanEnvelope* envelope) const
+{
+    TPlanFile::WriteAt(folderFd, name, shown, document_, envelope);
+}

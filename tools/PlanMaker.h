@@ -28,6 +28,10 @@ public:
     // not replaced. Throws TToolError.
     // In `envelope` when given (a sealed plan), else classic.
     void Write(const std::string& path, bool force, TPlanEnvelope* envelope = nullptr) const;
+    // The same, new, at `name` in the folder held open by `folderFd`; `shown`
+    // names it in a message.
+    void WriteAt(int folderFd, const std::string& name, const std::string& shown,
+                 TPlanEnvelope* envelope = nullptr) const;
 
 private:
     explicit TPlanMaker(std::string document) : document_(std::move(document)) {}

@@ -1,16 +1,11 @@
 #include "NewBatchCommand.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <map>
 #include <memory>
 #include <optional>
-#include <csignal>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "CodePage1250.h"
 #include "Csv.h"
@@ -21,6 +16,7 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanMaker.h"
+#include "Staging.h"
 #include "ToolError.h"
 #include "Translate.h"
 
@@ -196,129 +192,6 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
     return row;
 }
 
-bool IsEmptyFolder(const std::string& path)
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return false;
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
-}
-
-// The batch is made in a hidden folder beside DIR and then renamed to DIR in
-// one step, so that the plans and passwords.csv appear together or not at
-// all, even when the tool is killed. The folder's name carries the maker's
-// process id: a later run removes those whose maker is gone.
-class TStaging {
-public:
-    explicit TStaging(std::string dir) : dir_(std::move(dir))
-    {
-        while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
-        const auto slash = dir_.find_last_of('/');
-        parent_ = slash == std::string::npos ? "." : slash == 0 ? "/" : dir_.substr(0, slash);
-        // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "." + std::string&&.
-        prefix_ = ".";
-        prefix_ += slash == std::string::npos ? dir_ : dir_.substr(slash + 1);
-        prefix_ += ".new-batch-";
-    }
-    TStaging(const TStaging&) = delete;
-    TStaging& operator=(const TStaging&) = delete;
-    ~TStaging() { Abandon(); }
-
-    // Refuses a DIR that is there and not an empty folder; makes the
-    // staging folder, open to its owner alone while the passwords are in it.
-    void Start()
-    {
-        struct stat st {};
-        if (::stat(dir_.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(EEXIST)}));
-            if (!IsEmptyFolder(dir_))
-                throw TToolError::Failure(Format(_("{1} is not empty; give a new or an empty folder"), {dir_}));
-            existingMode_ = st.st_mode & 07777;
-        } else if (errno != ENOENT) {
-            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(errno)}));
-        }
-        RemoveLeftovers();
-        const std::string path = parent_ + "/" + prefix_ + std::to_string(::getpid());
-        RemoveTree(path);
-        if (::mkdir(path.c_str(), 0700) != 0)
-            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(errno)}));
-        path_ = path;
-    }
-
-    const std::string& Path() const { return path_; }
-
-    // DIR gets the mode it had, or a new folder's; then the batch takes its name.
-    void Finish()
-    {
-        mode_t mode = existingMode_;
-        if (mode == 0) {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0777 & ~mask;
-        }
-        if (::chmod(path_.c_str(), mode) != 0 || ::rename(path_.c_str(), dir_.c_str()) != 0) {
-            const int error = errno;
-            Abandon();
-            throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(error)}));
-        }
-        path_.clear();
-    }
-
-private:
-    void Abandon()
-    {
-        if (!path_.empty()) RemoveTree(path_);
-        path_.clear();
-    }
-
-    // A staging folder holds plain files only.
-    static void RemoveTree(const std::string& path)
-    {
-        if (DIR* dir = ::opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            ::closedir(dir);
-            for (const std::string& name : names) ::unlink((path + "/" + name).c_str());
-        }
-        ::rmdir(path.c_str());
-    }
-
-    void RemoveLeftovers() const
-    {
-        DIR* dir = ::opendir(parent_.c_str());
-        if (dir == nullptr) return;
-        std::vector<std::string> gone;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.rfind(prefix_, 0) != 0) continue;
-            const std::string pid = name.substr(prefix_.size());
-            if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-            struct stat st {};
-            const std::string path = parent_ + "/" + name;
-            // Only this user's own, and only where its maker no longer runs.
-            if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
-            if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) gone.push_back(path);
-        }
-        ::closedir(dir);
-        for (const std::string& path : gone) RemoveTree(path);
-    }
-
-    std::string dir_, parent_, prefix_, path_;
-    mode_t existingMode_ = 0;
-};
-
 }  // namespace
 
 std::string TNewBatchCommand::Summary() const
@@ -429,7 +302,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (!header) throw TToolError::Failure(Format(_("{1} is empty"), {staff}));
     if (rows.empty()) throw TToolError::Failure(Format(_("{1} has no rows below its header"), {staff}));
 
-    TStaging staging(*dir);
+    TStaging staging(*dir, io.Err);
     staging.Start();
     // A byte order mark, so that Excel reads the names right; the headers in
     // the language of the staff list's own.
@@ -439,10 +312,11 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     passwords += header->Polish ? TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Plik", "Hasło"}, out)
                                 : TCsv::Row({"employee-id", "name", "surname", "file", "password"}, out);
     for (const TRow& row : rows) {
-        row.Made->Write(staging.Path() + "/" + row.FileName, false, sealing.For(row.Password, row.IdEmployee, year).get());
+        row.Made->WriteAt(staging.Fd(), row.FileName, staging.Shown(row.FileName),
+                          sealing.For(row.Password, row.IdEmployee, year).get());
         passwords += TCsv::Row(row.Listed, out);
     }
-    TPlanFile::WriteOther(staging.Path() + "/" + PasswordFileName, passwords, false, 0600);
+    staging.WritePrivate(PasswordFileName, passwords);
     staging.Finish();
 
     if (text.Encoding != TCsvEncoding::Utf8)

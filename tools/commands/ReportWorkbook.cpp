@@ -5,13 +5,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <unistd.h>
 
 #include <xlsxwriter.h>
 
+#include "OwnFolder.h"
 #include "ReportCommand.h"
 #include "ToolError.h"
 #include "Translate.h"
@@ -21,27 +22,43 @@ using namespace std::chrono;
 
 namespace {
 
-// libxlsxwriter writes a file by name: a folder of this user's own for it.
+// libxlsxwriter writes a file by name: a folder of this user's own for it,
+// read back and removed through its descriptor.
 class TScratch {
 public:
     TScratch()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wakanto-report-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        const std::string temp = std::filesystem::temp_directory_path().string();
+        const TFileDescriptor parent(::open(temp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!parent)
             throw TToolError::Failure(Format(_("cannot make a temporary folder: {1}"), {std::strerror(errno)}));
-        dir_ = pattern;
+        folder_.emplace(TOwnFolder::Make(parent.Get(), temp, "wakanto-report-", 0700));
     }
     TScratch(const TScratch&) = delete;
     TScratch& operator=(const TScratch&) = delete;
     ~TScratch()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        std::string ignored;
+        folder_->Remove([](const std::string& name) { return name == FileName; }, ignored);
     }
-    std::string File() const { return dir_ + "/report.xlsx"; }
+    std::string File() const { return folder_->Shown() + "/" + FileName; }
+
+    // The workbook's bytes, from the file in this very folder.
+    std::string Read() const
+    {
+        const TFileDescriptor fd(::openat(folder_->Fd(), FileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        std::string bytes;
+        char buffer[64 * 1024];
+        ssize_t n = 0;
+        while (fd && (n = ::read(fd.Get(), buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        if (!fd || n < 0)
+            throw TToolError::Failure(Format(_("cannot make the workbook: {1}"), {std::strerror(errno)}));
+        return bytes;
+    }
 
 private:
-    std::string dir_;
+    static constexpr const char* FileName = "report.xlsx";
+    std::optional<TOwnFolder> folder_;
 };
 
 lxw_datetime Date(const year_month_day& d)
@@ -151,6 +168,5 @@ std::string TReportCommand::Workbook(const TTeamYear& team)
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
         throw TToolError::Failure(Format(_("cannot make the workbook: {1}"), {lxw_strerror(error)}));
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return scratch.Read();
 }
