@@ -15,6 +15,7 @@ targets+=(fuzz_tag_reader fuzz_plan_parse fuzz_plan_round_trip fuzz_day_codes fu
 targets+=(fuzz_csv)
 targets+=(fuzz_safety_copy)
 targets+=(fuzz_date_lists)
+targets+=(fuzz_key_files)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DWAKANTO_BUILD_FUZZ=ON -DWAKANTO_BUILD_GUI=OFF \
   -DWAKANTO_BUILD_TESTS=OFF -DWAKANTO_BUILD_BENCH=OFF >/dev/null

@@ -1,5 +1,6 @@
 #include "uSealKeys.h"
 
+#include <algorithm>
 #include <sodium.h>
 #include <sstream>
 #include <vector>
@@ -33,17 +34,33 @@ bool FromBase64(std::string_view text, unsigned char* out, std::size_t size)
            length == size;
 }
 
-// The words of the one line, the line break at its end dropped.
+// The words of the one line of a key file. Editors and copies by mail add
+// a byte order mark, CRLF line ends and blank lines around it: they are
+// dropped, so that the same key reads as the same key. A second line that
+// is not blank makes the text no key at all.
+constexpr std::string_view Blank = " \t\r\n";
+
+std::string_view WithoutBom(std::string_view text)
+{
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
+    return text;
+}
+
 std::vector<std::string_view> Words(std::string_view text)
 {
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    text = WithoutBom(text);
+    const auto first = text.find_first_not_of(Blank);
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(Blank) - first + 1);
+    if (text.find('\n') != std::string_view::npos) return {};
     std::vector<std::string_view> words;
     while (!text.empty()) {
-        const auto space = text.find(' ');
-        words.push_back(text.substr(0, space));
-        if (space == std::string_view::npos) break;
-        text.remove_prefix(space + 1);
+        const auto end = text.find_first_of(" \t\r");
+        words.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end);
+        text.remove_prefix(std::min(text.find_first_not_of(" \t\r"), text.size()));
     }
     return words;
 }
@@ -99,6 +116,11 @@ std::string SecretText(std::string_view tag, const unsigned char* secret, std::s
 }
 
 }  // namespace
+
+bool KeyTextIsBlank(std::string_view text)
+{
+    return WithoutBom(text).find_first_not_of(Blank) == std::string_view::npos;
+}
 
 bool MakeSignerKeyPair(TSignerKeyPair& pair)
 {

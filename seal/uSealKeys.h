@@ -8,6 +8,10 @@
 //   wakanto-private-key-2 plain BASE64(Ed25519 seed)
 //   wakanto-private-key-2 argon2id OPS MEMKIB BASE64(salt | nonce | seed enciphered)
 //
+// A byte order mark, CRLF line ends and blank lines around the line are
+// passed over when reading; a second line that is not blank makes the text
+// no key.
+//
 // The recipient slot takes the X25519 keys that libsodium converts from
 // these. Files with "-1" hold X25519 keys as they are (made before plans
 // were signed): they still open plans, but vouch for none.
@@ -20,6 +24,9 @@
 
 #include "uSealedPlan.h"
 #include "uSecret.h"
+
+// Nothing but a byte order mark and blanks.
+bool KeyTextIsBlank(std::string_view text);
 
 struct TKeyPair {
     TPublicKey Public{};

@@ -5,22 +5,61 @@
 // $XDG_CONFIG_HOME (~/.config when unset). Where there are such keys, the
 // program opens only plans that one of them vouches for; where there are
 // none, the password alone shows that a plan is its employee's.
+//
+// The folders fail closed and are guarded as sshd guards its files: a
+// folder that is missing holds no keys, but one that cannot be read, that
+// someone else owns or may write, or that holds anything but a signing
+// public key stops every opening, so that nobody can make this computer
+// trust a key, or forget one, by planting or spoiling a file.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "uPlanEnvelope.h"
 #include "uSealedPlan.h"
 
+// Why a trusted-keys folder or a file in it was refused.
+enum class TTrustedKeyProblem {
+    CannotRead,        // the folder or file exists but cannot be read (Error holds errno)
+    NotAFolder,        // the folder's path is a file, or a link to nothing
+    NotAFile,          // an entry that is no regular file: a folder, a pipe, a device
+    WrongOwner,        // the system folder's things not root's, the user's not the user's or root's
+    WritableByOthers,  // group or others may write it
+    Empty,             // a file with nothing but blanks in it
+    TooLarge,          // far larger than a key file
+    OlderKind,         // a key of the first kind, which vouches for no plan
+    NotAKey,           // anything else: a private key, a note, a damaged key
+};
+
+struct TTrustedKeyFault {
+    std::string Path;  // the folder or the file
+    TTrustedKeyProblem Problem = TTrustedKeyProblem::NotAKey;
+    int Error = 0;        // errno, for CannotRead
+    bool System = false;  // in the system folder
+};
+
+struct TTrustedKeysRead {
+    std::vector<TSignKey> Keys;
+    std::optional<TTrustedKeyFault> Fault;  // the first refusal; then Keys are not to be used
+};
+
 struct TTrustedKeys {
     // The system-wide folder; tests point it elsewhere.
     static std::string SystemFolder;
+    // Who must own the system folder and its files: root; tests that do not
+    // run as root make it their own user.
+    static uid_t SystemOwner;
 
     // The folders, the system one first.
     static std::vector<std::string> Folders();
-    // Every signing public key found in them; files that are not one are
-    // passed over.
-    static std::vector<TSignKey> Read();
+    // Every key in them, or the first thing that was refused.
+    static TTrustedKeysRead Read();
+
+    // The key in the text of one file of a folder, or why it is none.
+    static std::optional<TTrustedKeyProblem> ReadKeyText(std::string_view text, TSignKey& key);
 };
 
 enum class TTrust {
@@ -29,9 +68,14 @@ enum class TTrust {
     NotVouched,     // classic, or made without a key that vouches
     Untrusted,      // vouched for by a key not trusted here
     OtherEmployee,  // the statement names another employee or year
+    FaultyKeys,     // the trusted keys themselves were refused: nothing opens
 };
 
 // What the trusted `keys` make of an opened plan: its `envelope` (a classic
 // one or a sealed one) and its own employee id and year.
 TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, std::int32_t year,
                   const std::vector<TSignKey>& keys);
+// The same, for what TTrustedKeys::Read found: FaultyKeys where it refused
+// something, whatever the plan.
+TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, std::int32_t year,
+                  const TTrustedKeysRead& trusted);

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <istream>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CodePage1250.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uFileDescriptor.h"
 #include "uSealKeys.h"
 
 namespace {
@@ -32,26 +34,55 @@ TSecretBytes InPlanCodePage(std::string& utf8)
 
 }  // namespace
 
-std::string ReadKeyFile(const std::string& path)
+namespace {
+
+// The text of a key file, with the mode of the file it was read from.
+std::string ReadKeyFile(const std::string& path, mode_t& mode)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
+    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!fd || ::fstat(fd.Get(), &status) != 0)
+        throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
+    mode = status.st_mode;
     std::string text;
     char buffer[512];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
-            ::close(fd);
+            WipeString(text);
             throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
         }
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > 4096) break;  // far more than a key file holds
     }
-    ::close(fd);
     std::memset(buffer, 0, sizeof buffer);
+    return text;
+}
+
+}  // namespace
+
+std::string ReadKeyFile(const std::string& path)
+{
+    mode_t mode = 0;
+    return ReadKeyFile(path, mode);
+}
+
+std::string ReadPrivateKeyFile(const std::string& path)
+{
+    mode_t mode = 0;
+    std::string text = ReadKeyFile(path, mode);
+    // As ssh: a key that others may read is no longer the owner's alone,
+    // unless its passphrase still guards it. (What is no key at all is
+    // named as such by the caller.)
+    TSecretBytes plain;
+    if ((mode & (S_IRWXG | S_IRWXO)) != 0 && ReadPrivateKeyText(text, {}, plain) == TKeyRead::Ok) {
+        WipeString(text);
+        throw TToolError::Failure(Format(_("the private key {1} has no passphrase and is accessible to other users"),
+                                         {path}));
+    }
     return text;
 }
 
@@ -93,7 +124,7 @@ TSecretBytes TPlanSecrets::Password(const std::string& path)
 const TSecretBytes& TPlanSecrets::Key()
 {
     if (!key_.Empty()) return key_;
-    std::string text = ReadKeyFile(*keyFile_);
+    std::string text = ReadPrivateKeyFile(*keyFile_);
     TSecretBytes passphrase;
     if (PrivateKeyNeedsPassphrase(text)) {
         std::optional<std::string> typed;
@@ -199,7 +230,7 @@ TSealing::TSealing(const TParsedArgs& args, bool always, TToolIO* io) : sealed_(
     if (keyFile) {
         if (keyFile->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--key"}));
         if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--key", "--seal"}));
-        std::string text = ReadKeyFile(*keyFile);
+        std::string text = ReadPrivateKeyFile(*keyFile);
         TSecretBytes passphrase;
         if (PrivateKeyNeedsPassphrase(text)) {
             auto typed = io && io->AskSecret ? io->AskSecret(Format(_("Passphrase for {1}: "), {*keyFile}))

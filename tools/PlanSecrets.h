@@ -86,3 +86,6 @@ private:
 
 // The whole small file at `path` (a key file). Throws TToolError.
 std::string ReadKeyFile(const std::string& path);
+// The same for a private key, which is refused where group or others may
+// read it and no passphrase guards it.
+std::string ReadPrivateKeyFile(const std::string& path);

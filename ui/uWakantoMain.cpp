@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <cstring>
 
 #include "uApplication.h"
 #include "uChoiceForm.h"
@@ -202,12 +203,52 @@ TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
     return CheckTrustedKeys() ? TPasswordCheck::Matches : TPasswordCheck::Refused;
 }
 
+namespace {
+
+// What was wrong with the trusted-keys folder or file, in a sentence.
+QString TrustedKeyFaultText(const TTrustedKeyFault& fault)
+{
+    const QString path = QFile::decodeName(fault.Path.c_str());
+    switch (fault.Problem) {
+    case TTrustedKeyProblem::CannotRead:
+        return QStringLiteral("nie można odczytać %1 (%2).").arg(path, QString::fromLocal8Bit(std::strerror(fault.Error)));
+    case TTrustedKeyProblem::NotAFolder:
+        return QStringLiteral("%1 nie jest folderem.").arg(path);
+    case TTrustedKeyProblem::NotAFile:
+        return QStringLiteral("%1 nie jest zwykłym plikiem.").arg(path);
+    case TTrustedKeyProblem::WrongOwner:
+        return fault.System ? QStringLiteral("%1 nie należy do administratora (root).").arg(path)
+                            : QStringLiteral("%1 należy do innego użytkownika.").arg(path);
+    case TTrustedKeyProblem::WritableByOthers:
+        return QStringLiteral("%1 mogą zmieniać inni użytkownicy.").arg(path);
+    case TTrustedKeyProblem::Empty:
+        return QStringLiteral("plik %1 jest pusty.").arg(path);
+    case TTrustedKeyProblem::TooLarge:
+        return QStringLiteral("plik %1 jest za duży, by był kluczem.").arg(path);
+    case TTrustedKeyProblem::OlderKind:
+        return QStringLiteral("plik %1 zawiera klucz starszego rodzaju, który nie poświadcza planów.").arg(path);
+    case TTrustedKeyProblem::NotAKey:
+        break;
+    }
+    return QStringLiteral("plik %1 nie jest kluczem publicznym z wakanto-plan keygen.").arg(path);
+}
+
+}  // namespace
+
 bool TfWakantoMain::CheckTrustedKeys()
 {
     // Read after the password, so that a refusal names a plan it opened.
-    const TTrust trust = CheckTrust(Plan->File.Envelope.get(), Plan->EmployeeData.IdEmployee, Plan->PlanData.IdYear,
-                                    TTrustedKeys::Read());
+    const TTrustedKeysRead trusted = TTrustedKeys::Read();
+    const TTrust trust =
+        CheckTrust(Plan->File.Envelope.get(), Plan->EmployeeData.IdEmployee, Plan->PlanData.IdYear, trusted);
     if (trust == TTrust::NoTrustedKeys || trust == TTrust::Vouched) return true;
+    if (trust == TTrust::FaultyKeys) {
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można ustalić, którym kluczom ten komputer ufa: ") +
+                                                     TrustedKeyFaultText(*trusted.Fault) +
+                                                     QStringLiteral(" Plan nie zostanie otwarty ani zapisany."));
+        Plan->File.Close();
+        return false;
+    }
     const QString path = QFile::decodeName(Plan->PlanData.FileName.c_str());
     const QString why =
         trust == TTrust::OtherEmployee

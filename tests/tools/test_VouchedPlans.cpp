@@ -216,3 +216,63 @@ TEST(VouchedPlans, APlanSwappedInIsNamedAndLeftOut)
         EXPECT_TRUE(StateOf(staff.Anna) == before);
     }
 }
+
+// As ssh refuses a private key that others may read: one without a
+// passphrase is refused wherever the tool takes --key; one that its
+// passphrase guards is used. keygen writes the key for its owner alone.
+TEST(VouchedPlans, APrivateKeyOthersMayReadIsRefusedUnlessItsPassphraseGuardsIt)
+{
+    TempDir dir;
+    const std::string plain = dir.File("plain"), guarded = dir.File("guarded");
+    ASSERT_TRUE(WriteBytes(plain, "left by an earlier key\n"));
+    ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+    const mode_t umask = ::umask(0);
+    const TToolRun made = RunTool({"keygen", "--out", plain, "--no-passphrase", "--force"});
+    const TToolRun madeGuarded = RunTool({"keygen", "--out", guarded, "--passphrase-stdin"}, "zdanie kadr\n");
+    ::umask(umask);
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    ASSERT_EQ(madeGuarded.Status, 0) << madeGuarded.Err;
+    for (const std::string& key : {plain, guarded}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(key.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << key;
+    }
+
+    TTestPlanFile classic;  // 0042, 2027
+    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", plain});
+    ASSERT_EQ(sealed.Status, 0) << sealed.Err;
+    for (const std::string& key : {plain, guarded}) ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+
+    const std::string refusal = "the private key " + plain + " has no passphrase and is accessible to other users";
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Input;
+        std::string Err;  // none: accepted
+    } cases[] = {
+        {"check, without a passphrase", {"check", classic.Path, "--key", plain}, "", refusal},
+        {"report, without a passphrase",
+         {"report", classic.Path, "--out", dir.File("r.csv"), "--key", plain}, "", refusal},
+        {"new --seal, without a passphrase",
+         {"new", dir.File("x.kwgu"), "--days-due", "26", "--seal", "--key", plain, "--password-stdin"}, "x\n",
+         refusal},
+        {"check, with a passphrase", {"check", classic.Path, "--key", guarded, "--password-stdin"}, "zdanie kadr\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const TToolRun r = RunTool(c.Args, c.Input);
+        if (c.Err.empty()) {
+            // Opened: sealed for the other key, which is this key's business, not the file's mode.
+            EXPECT_FALSE(Has(r.Err, "accessible")) << c.Name << ": " << r.Err;
+            EXPECT_TRUE(Has(r.Err, "is not sealed for the key")) << c.Name << ": " << r.Err;
+        } else {
+            EXPECT_EQ(r.Status, 1) << c.Name;
+            EXPECT_TRUE(Has(r.Err, c.Err)) << c.Name << ": " << r.Err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.kwgu")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("r.csv")));
+    ASSERT_EQ(::chmod(plain.c_str(), 0600), 0);
+    const TToolRun check = RunTool({"check", classic.Path, "--key", plain});
+    EXPECT_EQ(check.Status, 0) << check.Err;
+}

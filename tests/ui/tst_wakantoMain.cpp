@@ -168,6 +168,7 @@ private slots:
     {
         // Never this computer's own trusted keys: folders of the tests' own.
         TTrustedKeys::SystemFolder = TrustedKeys.File("etc");
+        TTrustedKeys::SystemOwner = ::geteuid();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(TrustedKeys.File("config")));
         // As at start-up: Qt's own dialogs speak Polish.
         QVERIFY(InstallQtTranslations(*qApp));
@@ -403,12 +404,13 @@ private slots:
         QFETCH(QString, refusal);
         TSignerKeyPair hr, colleague;
         QVERIFY(MakeSignerKeyPair(hr) && MakeSignerKeyPair(colleague));
-        // Trusted in the user's folder; the system folder holds a file that
-        // is no key, passed over.
+        // Trusted in the user's folder, as an editor on another system saved
+        // it: a byte order mark, CRLF, a blank line.
         std::filesystem::create_directories(TrustedKeys.File("config/wakanto/trusted-keys"));
         std::filesystem::create_directories(TrustedKeys.File("etc"));
-        QVERIFY(WriteBytes(TrustedKeys.File("config/wakanto/trusted-keys/kadry.pub"), SignerPublicKeyText(hr.Public)));
-        QVERIFY(WriteBytes(TrustedKeys.File("etc/notes.txt"), "no key here\n"));
+        std::string key = SignerPublicKeyText(hr.Public);
+        key = "\xEF\xBB\xBF" + key.substr(0, key.size() - 1) + "\r\n\r\n";
+        QVERIFY(WriteBytes(TrustedKeys.File("config/wakanto/trusted-keys/kadry.pub"), key));
         TPublicKey hrRecipient{};
         QVERIFY(ReadPublicKeyText(SignerPublicKeyText(hr.Public), hrRecipient));
 
@@ -442,6 +444,71 @@ private slots:
         QVERIFY2(Script.Log.at(1).contains(Q(file.Path)), qPrintable(Script.Log.at(1)));
         QVERIFY2(Script.Log.at(1).endsWith(refusal + QStringLiteral(" Mógł zostać podmieniony. Plan nie zostanie "
                                                                    "otwarty ani zapisany.")),
+                 qPrintable(Script.Log.at(1)));
+        VerifyEndedEarly(file);
+        const std::timespec after = ModifiedAt(file.Path);
+        QVERIFY(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec);
+    }
+
+    void trustedKeysThatCannotBeTrustedOpenNothing_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<QString>("named");  // under the trusted-key folders
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a note in the system folder")
+            << QStringLiteral("note") << QStringLiteral("etc/notes.txt")
+            << QStringLiteral("nie jest kluczem publicznym z wakanto-plan keygen.");
+        QTest::newRow("a group-writable folder of the user's")
+            << QStringLiteral("group-writable") << QStringLiteral("config/wakanto/trusted-keys")
+            << QStringLiteral("mogą zmieniać inni użytkownicy.");
+        QTest::newRow("a link to another user's key")
+            << QStringLiteral("link") << QStringLiteral("config/wakanto/trusted-keys/kolega.pub")
+            << QStringLiteral("należy do innego użytkownika.");
+    }
+
+    // A plan the trusted key vouches for, where something in the folders
+    // cannot be trusted: nothing opens, and the message names what.
+    void trustedKeysThatCannotBeTrustedOpenNothing()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QString, named);
+        QFETCH(QString, reason);
+        if (plant == QLatin1String("link") && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        TSignerKeyPair hr, colleague;
+        QVERIFY(MakeSignerKeyPair(hr) && MakeSignerKeyPair(colleague));
+        const std::string user = TrustedKeys.File("config/wakanto/trusted-keys");
+        std::filesystem::create_directories(user);
+        std::filesystem::create_directories(TrustedKeys.File("etc"));
+        std::filesystem::permissions(user, std::filesystem::perms(0755));
+        QVERIFY(WriteBytes(user + "/kadry.pub", SignerPublicKeyText(hr.Public)));
+        TempDir elsewhere;
+        if (plant == QLatin1String("note")) {
+            QVERIFY(WriteBytes(TrustedKeys.File("etc/notes.txt"), "no key here\n"));
+        } else if (plant == QLatin1String("group-writable")) {
+            std::filesystem::permissions(user, std::filesystem::perms(0775));
+        } else {
+            QVERIFY(WriteBytes(elsewhere.File("kolega.pub"), SignerPublicKeyText(colleague.Public)));
+            QCOMPARE(::chown(elsewhere.File("kolega.pub").c_str(), 65534, 65534), 0);
+            std::filesystem::create_symlink(elsewhere.File("kolega.pub"), user + "/kolega.pub");
+        }
+        TTestPlanFile file(Plan2009());
+        SealVouched(file, Plan2009(), hr, Plan2009().IdEmployee);
+        const std::timespec before = ModifiedAt(file.Path);
+
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Close();
+        Script.NoMore();
+        Run(file.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        std::filesystem::remove_all(TrustedKeys.File("config"));
+        std::filesystem::remove_all(TrustedKeys.File("etc"));
+        QCOMPARE(Script.Log.size(), 2);
+        QCOMPARE(Script.Log.at(0), PasswordPrompt);
+        QVERIFY2(Script.Log.at(1).startsWith(QStringLiteral("Błąd|Nie można ustalić, którym kluczom ten komputer ufa: ")),
+                 qPrintable(Script.Log.at(1)));
+        QVERIFY2(Script.Log.at(1).contains(Q(TrustedKeys.File(named.toStdString()))), qPrintable(Script.Log.at(1)));
+        QVERIFY2(Script.Log.at(1).endsWith(reason + QStringLiteral(" Plan nie zostanie otwarty ani zapisany.")),
                  qPrintable(Script.Log.at(1)));
         VerifyEndedEarly(file);
         const std::timespec after = ModifiedAt(file.Path);
