@@ -478,6 +478,16 @@ private:
     TRunsText Runs;
 };
 
+// At least as many as the archive has entries: each is listed in its
+// central directory after this signature.
+std::size_t PartsAtMost(const std::string& bytes)
+{
+    static const std::string Signature("PK\x01\x02", 4);
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(Signature); at != std::string::npos; at = bytes.find(Signature, at + 1)) ++count;
+    return count;
+}
+
 }  // namespace
 
 bool TXlsx::IsWorkbook(const std::string& bytes)
@@ -487,6 +497,7 @@ bool TXlsx::IsWorkbook(const std::string& bytes)
 
 void TXlsx::ReadFirstSheet(const std::string& bytes, const std::function<void(TCsvRecord&&)>& onRow)
 {
+    if (PartsAtMost(bytes) > MaxParts) Fail(Format(_("it holds more than {1} parts"), {std::to_string(MaxParts)}));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

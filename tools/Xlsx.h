@@ -13,6 +13,9 @@ class TXlsx {
 public:
     // A part of the workbook larger than this, unpacked, is refused.
     static constexpr std::size_t MaxPartBytes = 16u << 20;
+    // Parts of the archive: a workbook has a few dozen; the zip library
+    // keeps some hundreds of bytes for each.
+    static constexpr std::size_t MaxParts = 1000;
     // Rows with a cell below the first one (the header); a staff list in
     // one workbook is at most a batch.
     static constexpr std::size_t MaxRows = 10000;
@@ -34,7 +37,7 @@ public:
     // stores them ("26"), shared and inline texts as their text. Every part
     // is read as a stream, in UTF-8, and one that declares a document type
     // (and with it entities) is refused. Throws a failure TToolError, also
-    // for more than MaxFields cells in a row, MaxRows rows, MaxSharedTexts or
+    // for more than MaxParts parts, MaxFields cells in a row, MaxRows rows, MaxSharedTexts or
     // MaxSharedBytes of shared texts or MaxCellBytes of cells.
     static void ReadFirstSheet(const std::string& bytes, const std::function<void(TCsvRecord&&)>& onRow);
     static std::vector<TCsvRecord> ReadFirstSheet(const std::string& bytes);

@@ -101,6 +101,8 @@ inline std::vector<THostileWorkbook> HostileWorkbooks()
              "'<worksheet><sheetData><row r=\"1\">' + '<c t=\"s\"><v>0</v></c>' * 9 + '</row></sheetData></worksheet>'",
          "line 1: the cells up to here hold more than 8 MiB of text",
          "line 1: the cells up to here hold more than 8 MiB of text"},
+        {"5,000 parts", "**{'p%d' % i: '' for i in range(5000)},", "it holds more than 1000 parts",
+         "it holds more than 1000 parts"},
         {"a shared text past the end",
          "'xl/sharedStrings.xml': '<sst><si><t>id</t></si></sst>'," + sheet +
              "'<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>4294967296</v></c></row></sheetData></worksheet>'",
