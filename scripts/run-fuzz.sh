@@ -10,6 +10,7 @@ build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-2}
 targets=(fuzz_tag_reader fuzz_plan_parse fuzz_plan_round_trip fuzz_day_codes fuzz_plan_tool fuzz_sealed_plan)
+targets+=(fuzz_xlsx)  # the workbook reader
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DWAKANTO_BUILD_FUZZ=ON -DWAKANTO_BUILD_GUI=OFF \
   -DWAKANTO_BUILD_TESTS=OFF -DWAKANTO_BUILD_BENCH=OFF >/dev/null
