@@ -63,10 +63,12 @@ std::string FromParts(const std::string& input)
     }
     const auto part = [&](std::size_t i, const char* plain) { return i < given.size() ? given[i] : plain; };
     std::vector<std::pair<std::string, std::string>> parts = {
-        {"xl/workbook.xml", part(2, "<workbook><sheets><sheet name=\"L\" sheetId=\"1\" r:id=\"rId1\" "
-                                    "xmlns:r=\"r\"/></sheets></workbook>")},
+        {"xl/workbook.xml", part(2,
+                                 "<workbook><sheets><sheet name=\"L\" sheetId=\"1\" r:id=\"rId1\" "
+                                 "xmlns:r=\"r\"/></sheets></workbook>")},
         {"xl/_rels/workbook.xml.rels",
-         part(3, "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>")},
+         part(3,
+              "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>")},
         {"xl/worksheets/sheet1.xml", given[0]},
     };
     if (given.size() > 1) parts.emplace_back("xl/sharedStrings.xml", given[1]);

@@ -97,9 +97,9 @@ public:
         // parts are UTF-8 whatever they declare, so the declaration of a
         // document type cannot hide from the input's check in another
         // encoding.
-        Reader.reset(xmlReaderForIO(&TPartInput::Read, nullptr, &Input, name.c_str(), "UTF-8",
-                                    XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR |
-                                        XML_PARSE_NOWARNING));
+        Reader.reset(
+            xmlReaderForIO(&TPartInput::Read, nullptr, &Input, name.c_str(), "UTF-8",
+                           XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
         if (!Reader) Fail(Format(_("{1} is not XML"), {name}));
     }
 
@@ -116,26 +116,26 @@ public:
             if (read == 0) return false;
             if (read < 0) Broken();
             switch (xmlTextReaderNodeType(Reader.get())) {
-            case XML_READER_TYPE_ELEMENT:
-                Node = TNode::Start;
-                PendingEnd = xmlTextReaderIsEmptyElement(Reader.get()) == 1;
-                return true;
-            case XML_READER_TYPE_END_ELEMENT:
-                Node = TNode::End;
-                return true;
-            case XML_READER_TYPE_TEXT:
-            case XML_READER_TYPE_CDATA:
-            case XML_READER_TYPE_WHITESPACE:
-            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                Node = TNode::Text;
-                return true;
-            case XML_READER_TYPE_DOCUMENT_TYPE:
-                Fail(DeclaresADocumentType());
-            case XML_READER_TYPE_ENTITY_REFERENCE:
-            case XML_READER_TYPE_ENTITY:
-                Fail(Format(_("{1} refers to an entity, which no workbook does"), {Name}));
-            default:
-                break;
+                case XML_READER_TYPE_ELEMENT:
+                    Node = TNode::Start;
+                    PendingEnd = xmlTextReaderIsEmptyElement(Reader.get()) == 1;
+                    return true;
+                case XML_READER_TYPE_END_ELEMENT:
+                    Node = TNode::End;
+                    return true;
+                case XML_READER_TYPE_TEXT:
+                case XML_READER_TYPE_CDATA:
+                case XML_READER_TYPE_WHITESPACE:
+                case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+                    Node = TNode::Text;
+                    return true;
+                case XML_READER_TYPE_DOCUMENT_TYPE:
+                    Fail(DeclaresADocumentType());
+                case XML_READER_TYPE_ENTITY_REFERENCE:
+                case XML_READER_TYPE_ENTITY:
+                    Fail(Format(_("{1} refers to an entity, which no workbook does"), {Name}));
+                default:
+                    break;
             }
         }
     }
@@ -182,11 +182,14 @@ private:
     [[noreturn]] void Broken() const
     {
         switch (Input.Fault()) {
-        case TPartInput::TFault::TooLarge:
-            Fail(Format(_("{1} is larger than {2} MiB unpacked"), {Name, MiB(TXlsx::MaxPartBytes)}));
-        case TPartInput::TFault::Broken: Fail(Format(_("{1} cannot be unpacked"), {Name}));
-        case TPartInput::TFault::DocumentType: Fail(DeclaresADocumentType());
-        case TPartInput::TFault::None: break;
+            case TPartInput::TFault::TooLarge:
+                Fail(Format(_("{1} is larger than {2} MiB unpacked"), {Name, MiB(TXlsx::MaxPartBytes)}));
+            case TPartInput::TFault::Broken:
+                Fail(Format(_("{1} cannot be unpacked"), {Name}));
+            case TPartInput::TFault::DocumentType:
+                Fail(DeclaresADocumentType());
+            case TPartInput::TFault::None:
+                break;
         }
         Fail(Format(_("{1} is not XML"), {Name}));
     }
@@ -223,15 +226,20 @@ public:
     {
         const TKind above = Open.empty() ? TKind::Run : Open.back();
         TKind kind = TKind::Other;
-        if (above == TKind::InText || above == TKind::Text) kind = TKind::InText;
-        else if (above == TKind::Run) kind = xml.Is("t") ? TKind::Text : xml.Is("r") ? TKind::Run : TKind::Other;
+        if (above == TKind::InText || above == TKind::Text)
+            kind = TKind::InText;
+        else if (above == TKind::Run)
+            kind = xml.Is("t") ? TKind::Text : xml.Is("r") ? TKind::Run : TKind::Other;
         Open.push_back(kind);
     }
     void End()
     {
         if (!Open.empty()) Open.pop_back();
     }
-    bool Counts() const { return !Open.empty() && (Open.back() == TKind::Text || Open.back() == TKind::InText); }
+    bool Counts() const
+    {
+        return !Open.empty() && (Open.back() == TKind::Text || Open.back() == TKind::InText);
+    }
 
 private:
     enum class TKind : std::uint8_t { Other, Run, Text, InText };
@@ -251,30 +259,32 @@ public:
         TRunsText runs;
         while (xml.Next()) {
             switch (xml.Type()) {
-            case TXmlPart::TNode::Start:
-                if (inText) {
-                    runs.Start(xml);
-                } else if (xml.Depth() == 1 && xml.Is("si")) {
-                    if (Ends.size() == TXlsx::MaxSharedTexts)
-                        Fail(Format(_("it holds more than {1} shared texts"), {std::to_string(TXlsx::MaxSharedTexts)}));
-                    inText = true;
-                }
-                break;
-            case TXmlPart::TNode::End:
-                if (!inText) break;
-                if (xml.Depth() == 1) {
-                    Ends.push_back(std::uint32_t(Texts.size()));
-                    inText = false;
-                } else {
-                    runs.End();
-                }
-                break;
-            case TXmlPart::TNode::Text:
-                if (!inText || !runs.Counts()) break;
-                Texts += xml.Text();
-                if (Texts.size() > TXlsx::MaxSharedBytes)
-                    Fail(Format(_("its shared texts take more than {1} MiB"), {MiB(TXlsx::MaxSharedBytes)}));
-                break;
+                case TXmlPart::TNode::Start:
+                    if (inText) {
+                        runs.Start(xml);
+                    } else if (xml.Depth() == 1 && xml.Is("si")) {
+                        if (Ends.size() == TXlsx::MaxSharedTexts)
+                            Fail(Format(_("it holds more than {1} shared texts"),
+                                        {std::to_string(TXlsx::MaxSharedTexts)}));
+                        inText = true;
+                    }
+                    break;
+                case TXmlPart::TNode::End:
+                    if (!inText) break;
+                    if (xml.Depth() == 1) {
+                        Ends.push_back(std::uint32_t(Texts.size()));
+                        inText = false;
+                    } else {
+                        runs.End();
+                    }
+                    break;
+                case TXmlPart::TNode::Text:
+                    if (!inText || !runs.Counts()) break;
+                    Texts += xml.Text();
+                    if (Texts.size() > TXlsx::MaxSharedBytes)
+                        Fail(Format(_("its shared texts take more than {1} MiB"),
+                                    {MiB(TXlsx::MaxSharedBytes)}));
+                    break;
             }
         }
     }
@@ -349,20 +359,26 @@ public:
             }
             const int depth = xml.Depth();
             switch (xml.Type()) {
-            case TXmlPart::TNode::Start:
-                if (depth == Data + 1 && xml.Is("row")) StartRow(xml);
-                else if (InRow && depth == Data + 2 && xml.Is("c")) StartCell(xml);
-                else if (InCell) InnerStart(xml);
-                break;
-            case TXmlPart::TNode::End:
-                if (depth == Data) return;  // what follows the first sheetData is not read
-                if (InRow && depth == Data + 1) EndRow();
-                else if (InCell && depth == Data + 2) EndCell();
-                else if (InCell) InnerEnd(depth);
-                break;
-            case TXmlPart::TNode::Text:
-                if (InCell) CellText(xml);
-                break;
+                case TXmlPart::TNode::Start:
+                    if (depth == Data + 1 && xml.Is("row"))
+                        StartRow(xml);
+                    else if (InRow && depth == Data + 2 && xml.Is("c"))
+                        StartCell(xml);
+                    else if (InCell)
+                        InnerStart(xml);
+                    break;
+                case TXmlPart::TNode::End:
+                    if (depth == Data) return;  // what follows the first sheetData is not read
+                    if (InRow && depth == Data + 1)
+                        EndRow();
+                    else if (InCell && depth == Data + 2)
+                        EndCell();
+                    else if (InCell)
+                        InnerEnd(depth);
+                    break;
+                case TXmlPart::TNode::Text:
+                    if (InCell) CellText(xml);
+                    break;
             }
         }
     }
@@ -412,8 +428,10 @@ private:
     {
         if (InValue == TPlace::Inside && depth == ValueDepth) InValue = TPlace::After;
         if (InInline == TPlace::Inside) {
-            if (depth == InlineDepth) InInline = TPlace::After;
-            else Runs.End();
+            if (depth == InlineDepth)
+                InInline = TPlace::After;
+            else
+                Runs.End();
         }
     }
 
@@ -429,8 +447,9 @@ private:
     {
         Kept += bytes;
         if (Kept > TXlsx::MaxCellBytes)
-            throw TToolError::Failure(Format(_("line {1}: the cells up to here hold more than {2} MiB of text"),
-                                             {std::to_string(Record.Line), MiB(TXlsx::MaxCellBytes)}));
+            throw TToolError::Failure(
+                Format(_("line {1}: the cells up to here hold more than {2} MiB of text"),
+                       {std::to_string(Record.Line), MiB(TXlsx::MaxCellBytes)}));
         return bytes;
     }
 
@@ -457,10 +476,12 @@ private:
         InRow = InCell = false;
         while (!Record.Fields.empty() && Record.Fields.back().empty()) Record.Fields.pop_back();
         if (Record.Fields.empty()) return;
-        if (Rows++ == 0) Width = Record.Fields.size();
+        if (Rows++ == 0)
+            Width = Record.Fields.size();
         else if (Rows > TXlsx::MaxRows + 1)
-            throw TToolError::Failure(Format(_("line {1}: more than {2} rows below the first; give the list in parts"),
-                                             {std::to_string(Record.Line), std::to_string(TXlsx::MaxRows)}));
+            throw TToolError::Failure(
+                Format(_("line {1}: more than {2} rows below the first; give the list in parts"),
+                       {std::to_string(Record.Line), std::to_string(TXlsx::MaxRows)}));
         if (Record.Fields.size() < Width) Record.Fields.resize(Width);
         OnRow(TCsvRecord{Record.Line, std::move(Record.Fields)});
     }
@@ -484,7 +505,8 @@ std::size_t PartsAtMost(const std::string& bytes)
 {
     static const std::string Signature("PK\x01\x02", 4);
     std::size_t count = 0;
-    for (std::size_t at = bytes.find(Signature); at != std::string::npos; at = bytes.find(Signature, at + 1)) ++count;
+    for (std::size_t at = bytes.find(Signature); at != std::string::npos; at = bytes.find(Signature, at + 1))
+        ++count;
     return count;
 }
 
@@ -497,7 +519,8 @@ bool TXlsx::IsWorkbook(const std::string& bytes)
 
 void TXlsx::ReadFirstSheet(const std::string& bytes, const std::function<void(TCsvRecord&&)>& onRow)
 {
-    if (PartsAtMost(bytes) > MaxParts) Fail(Format(_("it holds more than {1} parts"), {std::to_string(MaxParts)}));
+    if (PartsAtMost(bytes) > MaxParts)
+        Fail(Format(_("it holds more than {1} parts"), {std::to_string(MaxParts)}));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
