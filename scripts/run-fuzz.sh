@@ -16,6 +16,7 @@ targets+=(fuzz_csv)
 targets+=(fuzz_safety_copy)
 targets+=(fuzz_date_lists)
 targets+=(fuzz_key_files)
+targets+=(fuzz_xlsx)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DWAKANTO_BUILD_FUZZ=ON -DWAKANTO_BUILD_GUI=OFF \
   -DWAKANTO_BUILD_TESTS=OFF -DWAKANTO_BUILD_BENCH=OFF >/dev/null

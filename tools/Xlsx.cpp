@@ -1,11 +1,11 @@
 #include "Xlsx.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <zip.h>
 
 #include "ToolError.h"
@@ -18,107 +18,311 @@ namespace {
     throw TToolError::Failure(Format(_("cannot read the workbook: {1}"), {why}));
 }
 
+std::string MiB(std::size_t bytes)
+{
+    return std::to_string(bytes >> 20);
+}
+
 struct TZipCloser {
     void operator()(zip_t* zip) const { zip_discard(zip); }
 };
-struct TDocFreer {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+struct TZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+struct TReaderFreer {
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
 };
 using TZip = std::unique_ptr<zip_t, TZipCloser>;
-using TDoc = std::unique_ptr<xmlDoc, TDocFreer>;
 
-// One part of the archive; empty optional-like: `found` false when absent.
-std::string Part(zip_t* zip, const std::string& name, bool& found)
+// One part of the archive, unpacked as the XML parser asks for it, so that
+// neither the part nor its tree is ever held whole. A part that unpacks to
+// more than MaxPartBytes, whatever its entry claims, or that declares a
+// document type (and with it entities, which could refer to each other or to
+// files) is cut off before the parser sees it.
+class TPartInput {
+public:
+    enum class TFault { None, TooLarge, Broken, DocumentType };
+
+    TPartInput(zip_t* zip, const std::string& name) : File(zip_fopen(zip, name.c_str(), 0))
+    {
+        if (!File) Fail(Format(_("{1}: {2}"), {name, zip_strerror(zip)}));
+    }
+
+    TFault Fault() const { return Why; }
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        return static_cast<TPartInput*>(context)->Read(buffer, length);
+    }
+
+private:
+    static constexpr char Declaration[] = "<!DOCTYPE";
+    static constexpr std::size_t Carried = sizeof Declaration - 2;
+
+    int Read(char* buffer, int length)
+    {
+        if (Why != TFault::None || length <= 0) return -1;
+        const zip_int64_t read = zip_fread(File.get(), buffer, zip_uint64_t(length));
+        if (read < 0) return Stop(TFault::Broken);
+        Total += std::size_t(read);
+        if (Total > TXlsx::MaxPartBytes) return Stop(TFault::TooLarge);
+        // The declaration may straddle two reads.
+        std::string seen = Tail + std::string(buffer, std::size_t(read));
+        if (seen.find(Declaration) != std::string::npos) return Stop(TFault::DocumentType);
+        Tail = seen.substr(seen.size() > Carried ? seen.size() - Carried : 0);
+        return int(read);
+    }
+
+    int Stop(TFault why)
+    {
+        Why = why;
+        return -1;
+    }
+
+    std::unique_ptr<zip_file_t, TZipFileCloser> File;
+    std::size_t Total = 0;
+    std::string Tail;
+    TFault Why = TFault::None;
+};
+
+// The nodes of one part, read forward: elements as they start and end (an
+// empty element ends at once) and the text between them.
+class TXmlPart {
+public:
+    enum class TNode { Start, End, Text };
+
+    TXmlPart(zip_t* zip, const std::string& name) : Name(name), Input(zip, name)
+    {
+        // No network, no entities substituted or loaded, no DTD read; the
+        // parts are UTF-8 whatever they declare, so the declaration of a
+        // document type cannot hide from the input's check in another
+        // encoding.
+        Reader.reset(
+            xmlReaderForIO(&TPartInput::Read, nullptr, &Input, name.c_str(), "UTF-8",
+                           XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        if (!Reader) Fail(Format(_("{1} is not XML"), {name}));
+    }
+
+    // The next node; false at the end of the part.
+    bool Next()
+    {
+        if (PendingEnd) {
+            PendingEnd = false;
+            Node = TNode::End;
+            return true;
+        }
+        for (;;) {
+            const int read = xmlTextReaderRead(Reader.get());
+            if (read == 0) return false;
+            if (read < 0) Broken();
+            switch (xmlTextReaderNodeType(Reader.get())) {
+                case XML_READER_TYPE_ELEMENT:
+                    Node = TNode::Start;
+                    PendingEnd = xmlTextReaderIsEmptyElement(Reader.get()) == 1;
+                    return true;
+                case XML_READER_TYPE_END_ELEMENT:
+                    Node = TNode::End;
+                    return true;
+                case XML_READER_TYPE_TEXT:
+                case XML_READER_TYPE_CDATA:
+                case XML_READER_TYPE_WHITESPACE:
+                case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+                    Node = TNode::Text;
+                    return true;
+                case XML_READER_TYPE_DOCUMENT_TYPE:
+                    Fail(DeclaresADocumentType());
+                case XML_READER_TYPE_ENTITY_REFERENCE:
+                case XML_READER_TYPE_ENTITY:
+                    Fail(Format(_("{1} refers to an entity, which no workbook does"), {Name}));
+                default:
+                    break;
+            }
+        }
+    }
+
+    TNode Type() const { return Node; }
+    // The element's name without its namespace prefix.
+    bool Is(const char* name) const
+    {
+        const xmlChar* local = xmlTextReaderConstLocalName(Reader.get());
+        return local != nullptr && std::strcmp(reinterpret_cast<const char*>(local), name) == 0;
+    }
+    // Of the element, its parent counted 0.
+    int Depth() const { return xmlTextReaderDepth(Reader.get()); }
+
+    // The text of a text node.
+    const char* Text() const
+    {
+        const xmlChar* value = xmlTextReaderConstValue(Reader.get());
+        return value ? reinterpret_cast<const char*>(value) : "";
+    }
+
+    // The element's attribute of that name, without its prefix ("r:id" is "id").
+    std::string Attribute(const char* name) const
+    {
+        xmlTextReader* reader = Reader.get();
+        std::string value;
+        for (int more = xmlTextReaderMoveToFirstAttribute(reader); more == 1;
+             more = xmlTextReaderMoveToNextAttribute(reader)) {
+            if (xmlTextReaderIsNamespaceDecl(reader) == 1 || !Is(name)) continue;
+            const xmlChar* text = xmlTextReaderConstValue(reader);
+            if (text) value = reinterpret_cast<const char*>(text);
+            break;
+        }
+        xmlTextReaderMoveToElement(reader);
+        return value;
+    }
+
+private:
+    std::string DeclaresADocumentType() const
+    {
+        return Format(_("{1} declares a document type, which no workbook does"), {Name});
+    }
+
+    [[noreturn]] void Broken() const
+    {
+        switch (Input.Fault()) {
+            case TPartInput::TFault::TooLarge:
+                Fail(Format(_("{1} is larger than {2} MiB unpacked"), {Name, MiB(TXlsx::MaxPartBytes)}));
+            case TPartInput::TFault::Broken:
+                Fail(Format(_("{1} cannot be unpacked"), {Name}));
+            case TPartInput::TFault::DocumentType:
+                Fail(DeclaresADocumentType());
+            case TPartInput::TFault::None:
+                break;
+        }
+        Fail(Format(_("{1} is not XML"), {Name}));
+    }
+
+    std::string Name;
+    TPartInput Input;
+    std::unique_ptr<xmlTextReader, TReaderFreer> Reader;
+    TNode Node = TNode::End;
+    bool PendingEnd = false;
+};
+
+bool HasPart(zip_t* zip, const std::string& name)
 {
     zip_stat_t st;
     zip_stat_init(&st);
-    found = zip_stat(zip, name.c_str(), 0, &st) == 0;
-    if (!found) return {};
+    if (zip_stat(zip, name.c_str(), 0, &st) != 0) return false;
+    // A claim to be larger is believed; a smaller one is checked as it unpacks.
     if ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > TXlsx::MaxPartBytes)
-        Fail(Format(_("{1} is larger than {2} MiB unpacked"), {name, std::to_string(TXlsx::MaxPartBytes >> 20)}));
-    zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
-    if (file == nullptr) Fail(Format(_("{1}: {2}"), {name, zip_strerror(zip)}));
-    std::string bytes(static_cast<std::size_t>(st.size), '\0');
-    const zip_int64_t read = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
-    zip_fclose(file);
-    if (read != static_cast<zip_int64_t>(bytes.size())) Fail(Format(_("{1} cannot be unpacked"), {name}));
-    return bytes;
+        Fail(Format(_("{1} is larger than {2} MiB unpacked"), {name, MiB(TXlsx::MaxPartBytes)}));
+    return true;
 }
 
-std::string Part(zip_t* zip, const std::string& name)
+void RequirePart(zip_t* zip, const std::string& name)
 {
-    bool found = false;
-    std::string bytes = Part(zip, name, found);
-    if (!found) Fail(Format(_("it has no {1}"), {name}));
-    return bytes;
+    if (!HasPart(zip, name)) Fail(Format(_("it has no {1}"), {name}));
 }
 
-TDoc Parse(const std::string& bytes, const std::string& name)
-{
-    // No network and no entities from outside: the workbook is not trusted.
-    TDoc doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name.c_str(), nullptr,
-                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) Fail(Format(_("{1} is not XML"), {name}));
-    return doc;
-}
-
-bool Is(const xmlNode* node, const char* name)
-{
-    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::string Attribute(const xmlNode* node, const char* name)
-{
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (std::strcmp(reinterpret_cast<const char*>(a->name), name) != 0) continue;
-        xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-        std::string text = value ? reinterpret_cast<const char*>(value) : "";
-        xmlFree(value);
-        return text;
+// The text of a shared or inline string: that of its <t> elements and of
+// those in its runs (<r>), without the phonetic ones (<rPh>). Told the
+// elements below the string's own, it says whether a text counts.
+class TRunsText {
+public:
+    void Start(const TXmlPart& xml)
+    {
+        const TKind above = Open.empty() ? TKind::Run : Open.back();
+        TKind kind = TKind::Other;
+        if (above == TKind::InText || above == TKind::Text)
+            kind = TKind::InText;
+        else if (above == TKind::Run)
+            kind = xml.Is("t") ? TKind::Text : xml.Is("r") ? TKind::Run : TKind::Other;
+        Open.push_back(kind);
     }
-    return {};
-}
-
-std::string Content(const xmlNode* node)
-{
-    xmlChar* value = xmlNodeGetContent(node);
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
-// The first element named `name` at any depth below `node`, in document order.
-const xmlNode* Find(const xmlNode* node, const char* name)
-{
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (Is(child, name)) return child;
-        if (const xmlNode* found = Find(child, name)) return found;
+    void End()
+    {
+        if (!Open.empty()) Open.pop_back();
     }
-    return nullptr;
-}
-
-// The text of a shared or inline string: its <t> runs, without the phonetic
-// ones (<rPh>).
-std::string RunsText(const xmlNode* node)
-{
-    std::string text;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (Is(child, "t")) text += Content(child);
-        else if (Is(child, "r")) text += RunsText(child);
+    bool Counts() const
+    {
+        return !Open.empty() && (Open.back() == TKind::Text || Open.back() == TKind::InText);
     }
-    return text;
-}
+
+private:
+    enum class TKind : std::uint8_t { Other, Run, Text, InText };
+    // One for each open element, as deep as the parser lets a part nest.
+    std::vector<TKind> Open;
+};
+
+// Every shared text, one after another, and where each ends.
+class TSharedTexts {
+public:
+    void Read(zip_t* zip)
+    {
+        const std::string name = "xl/sharedStrings.xml";
+        if (!HasPart(zip, name)) return;
+        TXmlPart xml(zip, name);
+        bool inText = false;
+        TRunsText runs;
+        while (xml.Next()) {
+            switch (xml.Type()) {
+                case TXmlPart::TNode::Start:
+                    if (inText) {
+                        runs.Start(xml);
+                    } else if (xml.Depth() == 1 && xml.Is("si")) {
+                        if (Ends.size() == TXlsx::MaxSharedTexts)
+                            Fail(Format(_("it holds more than {1} shared texts"),
+                                        {std::to_string(TXlsx::MaxSharedTexts)}));
+                        inText = true;
+                    }
+                    break;
+                case TXmlPart::TNode::End:
+                    if (!inText) break;
+                    if (xml.Depth() == 1) {
+                        Ends.push_back(std::uint32_t(Texts.size()));
+                        inText = false;
+                    } else {
+                        runs.End();
+                    }
+                    break;
+                case TXmlPart::TNode::Text:
+                    if (!inText || !runs.Counts()) break;
+                    Texts += xml.Text();
+                    if (Texts.size() > TXlsx::MaxSharedBytes)
+                        Fail(Format(_("its shared texts take more than {1} MiB"),
+                                    {MiB(TXlsx::MaxSharedBytes)}));
+                    break;
+            }
+        }
+    }
+
+    std::size_t Count() const { return Ends.size(); }
+    std::size_t Size(std::size_t index) const { return Ends[index] - Begin(index); }
+    std::string At(std::size_t index) const { return Texts.substr(Begin(index), Size(index)); }
+
+private:
+    std::size_t Begin(std::size_t index) const { return index == 0 ? 0 : Ends[index - 1]; }
+
+    std::string Texts;
+    std::vector<std::uint32_t> Ends;
+};
 
 std::string FirstSheetPath(zip_t* zip)
 {
-    const TDoc workbook = Parse(Part(zip, "xl/workbook.xml"), "xl/workbook.xml");
-    const xmlNode* sheet = Find(xmlDocGetRootElement(workbook.get()), "sheet");
-    if (sheet == nullptr) Fail(_("it has no sheet"));
-    const std::string id = Attribute(sheet, "id");
-    const TDoc rels = Parse(Part(zip, "xl/_rels/workbook.xml.rels"), "xl/_rels/workbook.xml.rels");
-    for (const xmlNode* r = xmlDocGetRootElement(rels.get())->children; r != nullptr; r = r->next) {
-        if (!Is(r, "Relationship") || Attribute(r, "Id") != id) continue;
-        const std::string target = Attribute(r, "Target");
+    std::string id;
+    {
+        const std::string name = "xl/workbook.xml";
+        RequirePart(zip, name);
+        TXmlPart xml(zip, name);
+        bool found = false;
+        while (!found && xml.Next())
+            if (xml.Type() == TXmlPart::TNode::Start && xml.Is("sheet")) {
+                id = xml.Attribute("id");
+                found = true;
+            }
+        if (!found) Fail(_("it has no sheet"));
+    }
+    const std::string name = "xl/_rels/workbook.xml.rels";
+    RequirePart(zip, name);
+    TXmlPart xml(zip, name);
+    while (xml.Next()) {
+        if (xml.Type() != TXmlPart::TNode::Start || xml.Depth() != 1 || !xml.Is("Relationship") ||
+            xml.Attribute("Id") != id)
+            continue;
+        const std::string target = xml.Attribute("Target");
         return target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
     }
     Fail(_("the first sheet's part is not named"));
@@ -136,6 +340,176 @@ std::size_t ColumnOf(const std::string& reference)
     return letters == 0 ? std::string::npos : column - 1;
 }
 
+// The rows of the sheet's <sheetData>, each handed on as its end is read.
+class TSheetRows {
+public:
+    TSheetRows(const TSharedTexts& shared, const std::function<void(TCsvRecord&&)>& onRow)
+        : Shared(shared), OnRow(onRow)
+    {
+    }
+
+    void Read(zip_t* zip, const std::string& name)
+    {
+        RequirePart(zip, name);
+        TXmlPart xml(zip, name);
+        while (xml.Next()) {
+            if (Data < 0) {
+                if (xml.Type() == TXmlPart::TNode::Start && xml.Is("sheetData")) Data = xml.Depth();
+                continue;
+            }
+            const int depth = xml.Depth();
+            switch (xml.Type()) {
+                case TXmlPart::TNode::Start:
+                    if (depth == Data + 1 && xml.Is("row"))
+                        StartRow(xml);
+                    else if (InRow && depth == Data + 2 && xml.Is("c"))
+                        StartCell(xml);
+                    else if (InCell)
+                        InnerStart(xml);
+                    break;
+                case TXmlPart::TNode::End:
+                    if (depth == Data) return;  // what follows the first sheetData is not read
+                    if (InRow && depth == Data + 1)
+                        EndRow();
+                    else if (InCell && depth == Data + 2)
+                        EndCell();
+                    else if (InCell)
+                        InnerEnd(depth);
+                    break;
+                case TXmlPart::TNode::Text:
+                    if (InCell) CellText(xml);
+                    break;
+            }
+        }
+    }
+
+private:
+    enum class TPlace { Before, Inside, After };
+
+    void StartRow(const TXmlPart& xml)
+    {
+        const std::string r = xml.Attribute("r");
+        Record.Line = r.empty() ? Record.Line + 1 : std::strtoul(r.c_str(), nullptr, 10);
+        Record.Fields.clear();
+        InRow = true;
+    }
+
+    void StartCell(const TXmlPart& xml)
+    {
+        Column = ColumnOf(xml.Attribute("r"));
+        if (Column == std::string::npos) Column = Record.Fields.size();
+        if (Column >= TCsv::MaxFields)
+            throw TToolError::Failure(Format(_("line {1}: more than {2} fields"),
+                                             {std::to_string(Record.Line), std::to_string(TCsv::MaxFields)}));
+        Type = xml.Attribute("t");
+        Value.clear();
+        Inline.clear();
+        InValue = InInline = TPlace::Before;
+        Runs = TRunsText();
+        InCell = true;
+    }
+
+    // Below a cell: its first <v>, and its first <is> with the runs in it.
+    void InnerStart(const TXmlPart& xml)
+    {
+        if (InValue == TPlace::Before && xml.Is("v")) {
+            InValue = TPlace::Inside;
+            ValueDepth = xml.Depth();
+        }
+        if (InInline == TPlace::Inside) {
+            Runs.Start(xml);
+        } else if (InInline == TPlace::Before && xml.Is("is")) {
+            InInline = TPlace::Inside;
+            InlineDepth = xml.Depth();
+        }
+    }
+
+    void InnerEnd(int depth)
+    {
+        if (InValue == TPlace::Inside && depth == ValueDepth) InValue = TPlace::After;
+        if (InInline == TPlace::Inside) {
+            if (depth == InlineDepth)
+                InInline = TPlace::After;
+            else
+                Runs.End();
+        }
+    }
+
+    void CellText(const TXmlPart& xml)
+    {
+        const std::size_t size = std::strlen(xml.Text());
+        if (InValue == TPlace::Inside) Value.append(xml.Text(), Count(size));
+        if (InInline == TPlace::Inside && Runs.Counts()) Inline.append(xml.Text(), Count(size));
+    }
+
+    // Whatever a cell's text costs is counted before it is kept.
+    std::size_t Count(std::size_t bytes)
+    {
+        Kept += bytes;
+        if (Kept > TXlsx::MaxCellBytes)
+            throw TToolError::Failure(
+                Format(_("line {1}: the cells up to here hold more than {2} MiB of text"),
+                       {std::to_string(Record.Line), MiB(TXlsx::MaxCellBytes)}));
+        return bytes;
+    }
+
+    void EndCell()
+    {
+        InCell = false;
+        std::string text;
+        if (Type == "s" && InValue != TPlace::Before) {
+            const std::size_t index = std::strtoul(Value.c_str(), nullptr, 10);
+            if (index >= Shared.Count()) Fail(_("a cell names a text that the workbook lacks"));
+            Count(Shared.Size(index));
+            text = Shared.At(index);
+        } else if (Type == "inlineStr") {
+            text = std::move(Inline);
+        } else {
+            text = std::move(Value);
+        }
+        if (Record.Fields.size() <= Column) Record.Fields.resize(Column + 1);
+        Record.Fields[Column] = std::move(text);
+    }
+
+    void EndRow()
+    {
+        InRow = InCell = false;
+        while (!Record.Fields.empty() && Record.Fields.back().empty()) Record.Fields.pop_back();
+        if (Record.Fields.empty()) return;
+        if (Rows++ == 0)
+            Width = Record.Fields.size();
+        else if (Rows > TXlsx::MaxRows + 1)
+            throw TToolError::Failure(
+                Format(_("line {1}: more than {2} rows below the first; give the list in parts"),
+                       {std::to_string(Record.Line), std::to_string(TXlsx::MaxRows)}));
+        if (Record.Fields.size() < Width) Record.Fields.resize(Width);
+        OnRow(TCsvRecord{Record.Line, std::move(Record.Fields)});
+    }
+
+    const TSharedTexts& Shared;
+    const std::function<void(TCsvRecord&&)>& OnRow;
+    int Data = -1;  // the depth of <sheetData>, once it starts
+    TCsvRecord Record{0, {}};
+    bool InRow = false, InCell = false;
+    std::size_t Rows = 0, Width = 0, Kept = 0;
+    std::size_t Column = 0;
+    std::string Type, Value, Inline;
+    TPlace InValue = TPlace::Before, InInline = TPlace::Before;
+    int ValueDepth = 0, InlineDepth = 0;
+    TRunsText Runs;
+};
+
+// At least as many as the archive has entries: each is listed in its
+// central directory after this signature.
+std::size_t PartsAtMost(const std::string& bytes)
+{
+    static const std::string Signature("PK\x01\x02", 4);
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(Signature); at != std::string::npos; at = bytes.find(Signature, at + 1))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 bool TXlsx::IsWorkbook(const std::string& bytes)
@@ -143,8 +517,10 @@ bool TXlsx::IsWorkbook(const std::string& bytes)
     return bytes.rfind("PK\x03\x04", 0) == 0;
 }
 
-std::vector<TCsvRecord> TXlsx::ReadFirstSheet(const std::string& bytes)
+void TXlsx::ReadFirstSheet(const std::string& bytes, const std::function<void(TCsvRecord&&)>& onRow)
 {
+    if (PartsAtMost(bytes) > MaxParts)
+        Fail(Format(_("it holds more than {1} parts"), {std::to_string(MaxParts)}));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -158,56 +534,14 @@ std::vector<TCsvRecord> TXlsx::ReadFirstSheet(const std::string& bytes)
     }
     zip_error_fini(&error);
 
-    std::vector<std::string> shared;
-    bool hasShared = false;
-    const std::string sharedBytes = Part(zip.get(), "xl/sharedStrings.xml", hasShared);
-    if (hasShared) {
-        const TDoc doc = Parse(sharedBytes, "xl/sharedStrings.xml");
-        for (const xmlNode* si = xmlDocGetRootElement(doc.get())->children; si != nullptr; si = si->next)
-            if (Is(si, "si")) shared.push_back(RunsText(si));
-    }
+    TSharedTexts shared;
+    shared.Read(zip.get());
+    TSheetRows(shared, onRow).Read(zip.get(), FirstSheetPath(zip.get()));
+}
 
-    const std::string sheetPath = FirstSheetPath(zip.get());
-    const TDoc sheet = Parse(Part(zip.get(), sheetPath), sheetPath);
-    const xmlNode* data = Find(xmlDocGetRootElement(sheet.get()), "sheetData");
+std::vector<TCsvRecord> TXlsx::ReadFirstSheet(const std::string& bytes)
+{
     std::vector<TCsvRecord> records;
-    if (data == nullptr) return records;
-    std::size_t lastLine = 0;
-    for (const xmlNode* row = data->children; row != nullptr; row = row->next) {
-        if (!Is(row, "row")) continue;
-        const std::string r = Attribute(row, "r");
-        const std::size_t line = r.empty() ? lastLine + 1 : std::strtoul(r.c_str(), nullptr, 10);
-        lastLine = line;
-        TCsvRecord record{line, {}};
-        for (const xmlNode* c = row->children; c != nullptr; c = c->next) {
-            if (!Is(c, "c")) continue;
-            std::size_t column = ColumnOf(Attribute(c, "r"));
-            if (column == std::string::npos) column = record.Fields.size();
-            if (column >= TCsv::MaxFields)
-                throw TToolError::Failure(Format(_("line {1}: more than {2} fields"),
-                                                 {std::to_string(line), std::to_string(TCsv::MaxFields)}));
-            const std::string type = Attribute(c, "t");
-            const xmlNode* v = Find(c, "v");
-            std::string text;
-            if (type == "s" && v != nullptr) {
-                const std::size_t index = std::strtoul(Content(v).c_str(), nullptr, 10);
-                if (index >= shared.size()) Fail(_("a cell names a text that the workbook lacks"));
-                text = shared[index];
-            } else if (type == "inlineStr") {
-                if (const xmlNode* is = Find(c, "is")) text = RunsText(is);
-            } else if (v != nullptr) {
-                text = Content(v);
-            }
-            if (record.Fields.size() <= column) record.Fields.resize(column + 1);
-            record.Fields[column] = std::move(text);
-        }
-        while (!record.Fields.empty() && record.Fields.back().empty()) record.Fields.pop_back();
-        if (!record.Fields.empty()) records.push_back(std::move(record));
-    }
-    if (!records.empty()) {
-        const std::size_t width = records.front().Fields.size();
-        for (TCsvRecord& record : records)
-            if (record.Fields.size() < width) record.Fields.resize(width);
-    }
+    ReadFirstSheet(bytes, [&](TCsvRecord&& record) { records.push_back(std::move(record)); });
     return records;
 }

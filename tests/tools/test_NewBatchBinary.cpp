@@ -1,5 +1,5 @@
 // wakanto-plan new-batch as its binary runs: killed half-way, fed a list
-// made to exhaust it, and speaking Polish.
+// made to exhaust it (CSV or workbook), and speaking Polish.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "Csv.h"
 #include "TempDir.h"
+#include "Workbooks.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,29 @@ TEST(NewBatchBinary, AHostileListIsRefusedInLittleMemory)
         // sanitizer's shadow memory and quarantine make the figure meaningless.
 #if !WAKANTO_ADDRESS_SANITIZER
         EXPECT_LT(ended.MaxRssKiB, 4 * long(TCsv::MaxBytes >> 10) + (40 << 10)) << c.what;
+#endif
+    }
+}
+
+// A workbook made to crash the tool or exhaust it: refused with status 1,
+// never a signal, within the same bound as a hostile CSV list.
+TEST(NewBatchBinary, AHostileWorkbookIsRefusedInLittleMemory)
+{
+    TempDir dir;
+    for (const THostileWorkbook& hostile : HostileWorkbooks()) {
+        SCOPED_TRACE(hostile.Tag);
+        const auto book = ZipWorkbook(dir, WorkbookParts + hostile.Parts);
+        if (!book) GTEST_SKIP() << "python3 is not available";
+        {
+            std::ofstream(dir.File("staff.xlsx"), std::ios::binary) << *book;
+        }
+        const TChild child = Start(dir, {"new-batch", dir.File("staff.xlsx"), "--out-dir", dir.File("out")});
+        const TEnded ended = Wait(child);
+        EXPECT_EQ(ended.Status, 1);
+        EXPECT_NE(ReadFile(child.ErrFile).find(hostile.ToolMessage), std::string::npos) << ReadFile(child.ErrFile);
+        EXPECT_FALSE(fs::exists(dir.File("out")));
+#if !WAKANTO_ADDRESS_SANITIZER
+        EXPECT_LT(ended.MaxRssKiB, 4 * long(TCsv::MaxBytes >> 10) + (40 << 10));
 #endif
     }
 }

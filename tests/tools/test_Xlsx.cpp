@@ -4,55 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <optional>
-
-#include "TempDir.h"
 #include "ToolError.h"
+#include "Workbooks.h"
 #include "Xlsx.h"
 
 namespace {
 
 using Fields = std::vector<std::string>;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A workbook zipped by Python's own zipfile from the parts given, written as
-// a Python dict literal; nothing when python3 cannot run.
-std::optional<std::string> Zip(const TempDir& dir, const std::string& parts)
-{
-    const std::string path = dir.File("book.xlsx");
-    const std::string script = dir.File("zip.py");
-    std::ofstream(script) << "import sys, zipfile\n"
-                             "parts = " + parts + "\n"
-                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                             "    for name, text in parts.items(): z.writestr(name, text)\n";
-    if (std::system(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str()) != 0) return std::nullopt;
-    return ReadFile(path);
-}
-
-const std::string Workbook =
-    "'xl/workbook.xml': '<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-    "<sheet name=\"Lista\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Inne\" sheetId=\"1\" r:id=\"rId1\"/>"
-    "</sheets></workbook>',"
-    "'xl/_rels/workbook.xml.rels': '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-    "relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/lista.xml\"/></Relationships>',"
-    "'xl/worksheets/sheet1.xml': '<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>nie ten</t></is>"
-    "</c></row></sheetData></worksheet>',";
-
 }  // namespace
 
 TEST(Xlsx, ReadsTheFirstSheetAsSpreadsheetsWriteIt)
 {
     TempDir dir;
-    const auto book = Zip(dir, "{" + Workbook +
+    const auto book = ZipWorkbook(dir, WorkbookParts +
         "'xl/sharedStrings.xml': '<sst><si><t>Nr</t></si><si><r><t>Im</t></r><r><t>ię</t></r>"
         "<rPh><t>x</t></rPh></si><si><t xml:space=\"preserve\"> Anna </t></si></sst>',"
         "'xl/worksheets/lista.xml': '<worksheet><sheetData>"
@@ -61,7 +26,7 @@ TEST(Xlsx, ReadsTheFirstSheetAsSpreadsheetsWriteIt)
         "<row r=\"3\"><c r=\"A3\"><v>42</v></c><c r=\"C3\" t=\"inlineStr\"><is><t>Żak</t></is></c></row>"
         "<row r=\"4\"><c r=\"A4\" t=\"s\"/><c r=\"B4\"/></row>"
         "<row r=\"5\"><c r=\"B5\" t=\"s\"><v>2</v></c></row>"
-        "</sheetData></worksheet>'}");
+        "</sheetData></worksheet>'");
     if (!book) GTEST_SKIP() << "python3 is not available";
     ASSERT_TRUE(TXlsx::IsWorkbook(*book));
     const auto records = TXlsx::ReadFirstSheet(*book);
@@ -84,24 +49,24 @@ TEST(Xlsx, NamesWhatIsWrongWithABrokenWorkbook)
         std::string message;
     } cases[] = {
         {"not a zip inside", "", "cannot read the workbook: "},
-        {"no workbook part", "{'a.txt': 'x'}", "cannot read the workbook: it has no xl/workbook.xml"},
-        {"a sheet that is not XML", "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData>'}",
+        {"no workbook part", "'a.txt': 'x'", "cannot read the workbook: it has no xl/workbook.xml"},
+        {"a sheet that is not XML", WorkbookParts + "'xl/worksheets/lista.xml': '<worksheet><sheetData>'",
          "cannot read the workbook: xl/worksheets/lista.xml is not XML"},
         {"a shared text that is not there",
-         "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"
-                          "</row></sheetData></worksheet>'}",
+         WorkbookParts + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>3</v></c>"
+                          "</row></sheetData></worksheet>'",
          "cannot read the workbook: a cell names a text that the workbook lacks"},
-        {"a column far out", "{" + Workbook + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"9\">"
-                                              "<c r=\"XFD9\"><v>1</v></c></row></sheetData></worksheet>'}",
+        {"a column far out", WorkbookParts + "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"9\">"
+                                              "<c r=\"XFD9\"><v>1</v></c></row></sheetData></worksheet>'",
          "line 9: more than 1000 fields"},
         // Unpacks to more than the limit from a few kilobytes.
-        {"a part that unpacks too large", "{" + Workbook + "'xl/worksheets/lista.xml': ' ' * (17 << 20)}",
+        {"a part that unpacks too large", WorkbookParts + "'xl/worksheets/lista.xml': ' ' * (17 << 20)",
          "cannot read the workbook: xl/worksheets/lista.xml is larger than 16 MiB unpacked"},
     };
     for (const auto& c : cases) {
         std::string bytes = "PK\x03\x04 not really a zip";
         if (!c.parts.empty()) {
-            const auto book = Zip(dir, c.parts);
+            const auto book = ZipWorkbook(dir, c.parts);
             if (!book) GTEST_SKIP() << "python3 is not available";
             bytes = *book;
         }
@@ -110,6 +75,25 @@ TEST(Xlsx, NamesWhatIsWrongWithABrokenWorkbook)
             ADD_FAILURE() << c.what;
         } catch (const TToolError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << c.what << ": " << error.what();
+        }
+    }
+}
+
+// Each hostile workbook is refused, or read whole, one row at a time.
+TEST(Xlsx, RefusesAHostileWorkbookAsItReads)
+{
+    TempDir dir;
+    for (const THostileWorkbook& hostile : HostileWorkbooks()) {
+        SCOPED_TRACE(hostile.Tag);
+        const auto book = ZipWorkbook(dir, WorkbookParts + hostile.Parts);
+        if (!book) GTEST_SKIP() << "python3 is not available";
+        std::size_t rows = 0;
+        try {
+            TXlsx::ReadFirstSheet(*book, [&](TCsvRecord&&) { ++rows; });
+            EXPECT_EQ(hostile.ReaderMessage, "") << "read " << rows << " rows";
+        } catch (const TToolError& error) {
+            EXPECT_NE(hostile.ReaderMessage, "");
+            EXPECT_NE(std::string(error.what()).find(hostile.ReaderMessage), std::string::npos) << error.what();
         }
     }
 }

@@ -295,7 +295,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     };
     char separator = ';';
     if (workbook) {
-        for (TCsvRecord& record : TXlsx::ReadFirstSheet(bytes)) onRecord(std::move(record));
+        TXlsx::ReadFirstSheet(bytes, onRecord);
     } else {
         TCsv::Read(text.Utf8, separator, onRecord);
     }
