@@ -991,24 +991,28 @@ private slots:
     void aPlantedSafetyCopyIsNotOffered_data()
     {
         QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("seen");  // whether this computer remembers the newer plan
         QTest::addColumn<bool>("offered");
         QTest::newRow("the old plan beside the current one damaged by a byte")
-            << QStringLiteral("damaged after") << false;
-        QTest::newRow("a part after the save that is no plan, classic") << QStringLiteral("classic") << false;
-        QTest::newRow("a genuine save older than the plan seen here") << QStringLiteral("older pair") << false;
-        QTest::newRow("the same on a computer that has seen nothing") << QStringLiteral("nothing seen") << true;
+            << QStringLiteral("damaged after") << false << false;
+        QTest::newRow("a part after the save that is no plan, classic") << QStringLiteral("classic") << false << false;
+        QTest::newRow("a save that skips a counter") << QStringLiteral("skipped") << false << false;
+        QTest::newRow("a genuine save older than the plan seen here") << QStringLiteral("pair") << true << false;
+        QTest::newRow("the same on a computer that has seen nothing") << QStringLiteral("pair") << false << true;
     }
 
     void aPlantedSafetyCopyIsNotOffered()
     {
         QFETCH(QString, planted);
+        QFETCH(bool, seen);
         QFETCH(bool, offered);
         TTestPlanFile file(Plan2009());
         const bool sealed = planted != QLatin1String("classic");
         if (sealed) Seal(file, Plan2009());
         const std::string older = file.Original;  // counter 41
         OpenAndSave(file.Path);                    // 42
-        if (planted == QLatin1String("nothing seen")) std::filesystem::remove_all(State.File("state/wakanto"));
+        if (planted == QLatin1String("skipped")) OpenAndSave(file.Path);  // 43
+        if (!seen) std::filesystem::remove_all(State.File("state/wakanto"));
         const std::string current = ReadBytes(file.Path);
         std::string now, after;
         if (planted == QLatin1String("damaged after")) {
@@ -1018,7 +1022,7 @@ private slots:
         } else if (planted == QLatin1String("classic")) {
             now = after = std::string(current.size(), 'x');
         } else {
-            // The save from 41 to 42 as if cut short half way.
+            // The save from 41 to 42 (or 43) as if cut short half way.
             QCOMPARE(older.size(), current.size());
             after = current;
             now = current.substr(0, current.size() / 2) + older.substr(current.size() / 2);
