@@ -117,6 +117,14 @@ std::timespec ModifiedAt(const std::string& path)
     return st.st_mtim;
 }
 
+// The rows "no" and "yes" of a column that answers a question.
+void AnswerRows(const char* column)
+{
+    QTest::addColumn<bool>(column);
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
 const QString DamagedSealedPlan = QStringLiteral(
     "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
     "otwarty ani zapisany.");
@@ -853,9 +861,7 @@ private slots:
 
     void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo_data()
     {
-        QTest::addColumn<bool>("restore");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        AnswerRows("restore");
     }
 
     void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo()
@@ -912,9 +918,7 @@ private slots:
 
     void aPlanPutBackIsOpenedOnlyWhenTheEmployeeSaysSo_data()
     {
-        QTest::addColumn<bool>("open");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        AnswerRows("open");
     }
 
     void aPlanPutBackIsOpenedOnlyWhenTheEmployeeSaysSo()
