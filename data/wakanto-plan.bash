@@ -52,9 +52,9 @@ _wakanto_plan()
             fi
             ;;
         report)
-            options="--out --max-away --force --password-stdin --key --help"
+            options="--out --max-away --force --password-stdin --key --ledger --help"
             case $prev in
-                --key)
+                --key | --ledger)
                     _filedir
                     return ;;
                 --out)

@@ -154,6 +154,7 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
 TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileName)
 {
     return [this, fileName](const TWorkingWithSingleXML& copy, std::int64_t copyTime) {
+        if (MayRestore && !MayRestore(copy)) return false;
         const auto& e = copy.EmployeeData;
         return Ask("Pytanie", "Poprzedni zapis planu " + fileName +
                                   " został przerwany i plik planu jest niepoprawny. Została po nim kopia planu "
@@ -223,6 +224,12 @@ bool TWorkingWithSingleXML::LockPlan()
     return static_cast<bool>(locked);
 }
 
+std::int32_t TWorkingWithSingleXML::SavedCounter() const
+{
+    // The counter wraps at 32 bits.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(EmployeeData.Checksum) + 1u);
+}
+
 std::string TWorkingWithSingleXML::BuildDocument() const
 {
     const auto& p = PlanData;
@@ -240,9 +247,7 @@ std::string TWorkingWithSingleXML::BuildDocument() const
     writer.WriteValue("LASTYEARDAYS", std::to_string(e.LastYearDays));
     writer.WriteValue("THISYEARDAYS", std::to_string(e.ThisYearDays));
     writer.CloseTag("EMPLOYEE");
-    // The counter wraps at 32 bits.
-    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Checksum) + 1u);
-    writer.WriteValue("CHECKSUM", std::to_string(next));
+    writer.WriteValue("CHECKSUM", std::to_string(SavedCounter()));
     WriteDays(writer, "FREEDAYS", p.FreeDays);
     writer.WriteValue("COMMENT", p.Comment);
     writer.WriteValue("CHECKRANGE", p.CheckRange ? "1" : "0");

@@ -59,6 +59,9 @@ public:
     // Asked before a plan is put back from the safety copy of a save that was
     // cut short; says yes by default.
     TAskHandler Ask;
+    // Whether the safety copy parsed into `copy` may be offered at all (the
+    // program's: not older than a plan it has seen); every one by default.
+    std::function<bool(const TWorkingWithSingleXML& copy)> MayRestore;
 
     // Whether LoadPlan takes the plan's lock. Without it, a plan whose lock
     // another program holds is still refused, and LockPlan takes it later
@@ -86,6 +89,8 @@ public:
 
     // The plain tag document that SavePlan enciphers (CHECKSUM one higher).
     std::string BuildDocument() const;
+    // The counter that document holds.
+    std::int32_t SavedCounter() const;
 
 private:
     // What a load (or the opening of a sealed plan) gave, shown through

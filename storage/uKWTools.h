@@ -151,6 +151,8 @@ public:
 
     // WriteFileAtomically (uPlainFile.h), through these primitives.
     TFileResult WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how);
+    // The same at `name` in an open folder.
+    TFileResult WriteFileIn(int folderFd, const std::string& name, const std::string& bytes, const TPlainWrite& how);
 
     // CreatePlan and WriteFile at `name` in the folder held open by
     // `folderFd`: for a folder of the caller's own work, whose name a
@@ -166,10 +168,11 @@ public:
     static std::string BackupFolder();
 
     // The plan as it was before a save that was cut short, from that save's
-    // safety copy: found only when `bytes`, the plan as it is now, is what
-    // that very save left. `copyTime` is when the copy was made (seconds).
+    // safety copy, and the plan that save was writing (`after`): found only
+    // when `bytes`, the plan as it is now, is what that very save left.
+    // `copyTime` is when the copy was made (seconds).
     bool FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,
-                        std::int64_t& copyTime);
+                        std::string& after, std::int64_t& copyTime);
 
 protected:
     // The primitives below are what saving goes through; tests override them

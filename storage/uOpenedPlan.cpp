@@ -15,6 +15,20 @@ bool Enclose(TPlanEnvelope* envelope, const std::string& document, std::string& 
     return envelope->Close(document, bytes);
 }
 
+// Whether a safety copy holds a save of its own plan: the plan the save
+// was writing (`saved`) is a complete plan, and written from the one before
+// it (parsed into `plan`): a save raises the counter by one, seal and unseal
+// keep it. A copy planted beside a damaged plan to bring an older one back
+// has no such pair.
+bool SavedFrom(const std::string& saved, TWorkingWithSingleXML& plan, const std::string& before)
+{
+    TWorkingWithSingleXML written;
+    if (!written.ParsePlan(saved) || !plan.ParsePlan(before)) return false;
+    const auto counter = static_cast<std::uint32_t>(plan.EmployeeData.Checksum);
+    const auto next = static_cast<std::uint32_t>(written.EmployeeData.Checksum);
+    return next == counter || next == counter + 1u;
+}
+
 }  // namespace
 
 void TOpenedPlan::Close()
@@ -55,12 +69,14 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
     if (!load.IsPlan) {
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
-        std::string copy;
+        std::string copy, after;
         std::int64_t copyTime = 0;
-        if (tools.FindSafetyCopy(opened, bytes, copy, copyTime) && !IsSealedPlan(copy)) {
-            std::string document;
+        if (tools.FindSafetyCopy(opened, bytes, copy, after, copyTime) && !IsSealedPlan(copy) &&
+            !IsSealedPlan(after)) {
+            std::string document, saved;
+            envelope->Open(after, {}, saved);
             envelope->Open(copy, {}, document);
-            if (plan.ParsePlan(document) && (!restore || restore(plan, copyTime))) {
+            if (SavedFrom(saved, plan, document) && (!restore || restore(plan, copyTime))) {
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }
@@ -85,10 +101,13 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TW
     load.Envelope = Envelope->Open(SealedBytes, secret, load.Document);
     if (load.Envelope == TEnvelopeStatus::Damaged) {
         // The same secret opens the copy that a save cut short left behind.
-        std::string copy, document;
+        // The plan the save was writing is opened first, so that the
+        // envelope is left as the plan before it has it.
+        std::string copy, after, document, saved;
         std::int64_t copyTime = 0;
-        if (tools.FindSafetyCopy(Handle, SealedBytes, copy, copyTime) && IsSealedPlan(copy) &&
-            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && plan.ParsePlan(document) &&
+        if (tools.FindSafetyCopy(Handle, SealedBytes, copy, after, copyTime) && IsSealedPlan(copy) &&
+            IsSealedPlan(after) && Envelope->Open(after, secret, saved) == TEnvelopeStatus::Ok &&
+            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && SavedFrom(saved, plan, document) &&
             (!restore || restore(plan, copyTime))) {
             load.Envelope = TEnvelopeStatus::Ok;
             load.IsPlan = load.FromSafetyCopy = true;

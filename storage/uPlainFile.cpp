@@ -23,7 +23,13 @@ TFileResult TKWTools::WriteFile(const std::string& path, const std::string& byte
         const int error = errno;
         return Fail(error == ENOENT || error == ENOTDIR ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
     }
-    return PutNewFile(folderFd.Get(), name, bytes, how.Mode, how.Replace);
+    return WriteFileIn(folderFd.Get(), name, bytes, how);
+}
+
+TFileResult TKWTools::WriteFileIn(int folderFd, const std::string& name, const std::string& bytes,
+                                  const TPlainWrite& how)
+{
+    return PutNewFile(folderFd, name, bytes, how.Mode, how.Replace);
 }
 
 TFileResult TKWTools::WriteFileAt(int folderFd, const std::string& name, const std::string& bytes,

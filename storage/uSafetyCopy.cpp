@@ -42,6 +42,15 @@ int StepDown(TFileDescriptor& cur, const std::string& part, bool own, bool make)
     return 0;
 }
 
+// The program's own folder in the freedesktop state folder.
+std::string ProgramStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto";
+}
+
 std::vector<std::string> Parts(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -108,7 +117,8 @@ bool SafetyCopy::LeftBy(const std::string& now, const std::string& before, const
     return oldFrom <= newUpTo;
 }
 
-TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path)
+TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,
+                                        const std::string& leaf)
 {
     // The freedesktop state folder: $XDG_STATE_HOME, else ~/.local/state.
     std::string base;
@@ -121,8 +131,9 @@ TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, st
         base = home != nullptr ? home : "";
         own = {".local", "state"};
     }
-    own.insert(own.end(), {"wakanto", "backups"});
-    path = TKWTools::BackupFolder();
+    own.push_back("wakanto");
+    if (!leaf.empty()) own.push_back(leaf);
+    path = ProgramStateFolder() + (leaf.empty() ? "" : "/" + leaf);
     if (base.empty() || base[0] != '/') return Fail(TFileStatus::NotFound, ENOENT);
 
     TFileDescriptor cur(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -165,22 +176,20 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
 
 std::string TKWTools::BackupFolder()
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto/backups";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto/backups";
+    return ProgramStateFolder() + "/backups";
 }
 
 bool TKWTools::FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,
-                              std::int64_t& copyTime)
+                              std::string& after, std::int64_t& copyTime)
 {
     const auto take = [&](int folderFd, const std::string& name) {
-        std::string content, old, after;
+        std::string content, old, next;
         std::int64_t time = 0;
-        if (!SafetyCopy::Read(folderFd, name, content, time) || !SafetyCopy::Parse(content, old, after) ||
-            !SafetyCopy::LeftBy(bytes, old, after))
+        if (!SafetyCopy::Read(folderFd, name, content, time) || !SafetyCopy::Parse(content, old, next) ||
+            !SafetyCopy::LeftBy(bytes, old, next))
             return false;
         before = std::move(old);
+        after = std::move(next);
         copyTime = time;
         return true;
     };

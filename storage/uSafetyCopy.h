@@ -27,8 +27,10 @@ bool LeftBy(const std::string& now, const std::string& before, const std::string
 // Opens the user's state folder for copies (making what is missing with
 // `create`), walked one name at a time: no symbolic link anywhere on the
 // way, every folder the user's own or root's, and the program's own
-// folders in it the user's. `path` names it, also when it fails.
-TFileResult OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path);
+// folders in it the user's. `path` names it, also when it fails. With an
+// empty `leaf` the program's own state folder, wakanto, that holds it.
+TFileResult OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,
+                            const std::string& leaf = "backups");
 
 // Reads the copy `name` in the folder, when it is a regular file of a copy's size.
 bool Read(int folderFd, const std::string& name, std::string& content, std::int64_t& time);

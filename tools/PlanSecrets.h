@@ -36,6 +36,11 @@ public:
     // Whether the key given with --key (once read) vouches for plans: keys
     // of the first kind only open them.
     bool KeyVouches() const { return !signer_.Secret.Empty(); }
+    // Reads the key given with --key now (its passphrase asked), before any
+    // plan. Throws TToolError.
+    void ReadKey() { Key(); }
+    // The public half of the key that vouches, once read.
+    const TSignKey& SignerKey() const { return signer_.Public; }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
     // for it (false for a plan made with --recipient alone). Throws

@@ -20,6 +20,7 @@
 #include "uEditSingleCalendar.h"
 #include "uFormKit.h"
 #include "uInfoForm.h"
+#include "uPlanCounters.h"
 #include "uPromptForm.h"
 #include "uQuestionForm.h"
 #include "uSealedPlan.h"
@@ -96,6 +97,10 @@ void TfWakantoMain::FormCreate()
         infoForm->InformUtf8(caption, text);
     };
     Plan->Ask = [](const std::string& caption, const std::string& text) { return AskBeforeRestoring(caption, text); };
+    // A safety copy older than a plan this user has seen is never offered.
+    Plan->MayRestore = [](const TWorkingWithSingleXML& copy) {
+        return CheckOwnCounter(copy).Verdict != TCounterCheck::TVerdict::Lower;
+    };
     // Locked once the password is accepted (LockPlan): whoever may only
     // open the plan cannot hold it by leaving the password window open.
     Plan->LockOnLoad = false;
@@ -162,6 +167,8 @@ void TfWakantoMain::FormShow()
         close();
         return;
     }
+    // Best effort: a record that cannot be written costs the check, never the plan.
+    RememberOwnCounter(*Plan, Plan->EmployeeData.Checksum, OlderPlanAccepted);
 
     if (IsNotBlank(Plan->PlanData.Comment)) ShowComment();
 }
@@ -200,7 +207,32 @@ TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
         if (opened != TEnvelopeStatus::Ok) return TPasswordCheck::Refused;
     }
     if (password.View() != Plan->EmployeeData.Pwd) return TPasswordCheck::Wrong;
-    return CheckTrustedKeys() ? TPasswordCheck::Matches : TPasswordCheck::Refused;
+    return CheckTrustedKeys() && CheckCounter() ? TPasswordCheck::Matches : TPasswordCheck::Refused;
+}
+
+bool TfWakantoMain::CheckCounter()
+{
+    const TCounterCheck check = CheckOwnCounter(*Plan);
+    if (check.Verdict == TCounterCheck::TVerdict::Fine) return true;
+    const QString path = QFile::decodeName(Plan->PlanData.FileName.c_str());
+    const QString question =
+        check.Verdict == TCounterCheck::TVerdict::Lower
+            ? QStringLiteral("Plan %1 ma licznik zapisów %2, a na tym komputerze otwarto lub zapisano już ten plan "
+                             "z licznikiem %3: ktoś mógł podmienić plik na starszą kopię, bez zmian zapisanych "
+                             "później. Otworzyć go mimo to?")
+                  .arg(path)
+                  .arg(check.Found)
+                  .arg(check.Remembered)
+            : QStringLiteral("Zapis liczników planów %1 jest uszkodzony, więc nie można sprawdzić, czy plan %2 "
+                             "nie jest starszy niż otwierany tu wcześniej: ktoś mógł podmienić plik na starszą "
+                             "kopię. Otworzyć go mimo to? Zapis liczników zostanie wtedy założony na nowo.")
+                  .arg(QFile::decodeName(check.Path.c_str()), path);
+    if (questionForm->Ask(QStringLiteral("Pytanie"), question)) {
+        OlderPlanAccepted = check.Verdict == TCounterCheck::TVerdict::Lower;
+        return true;
+    }
+    Plan->File.Close();
+    return false;
 }
 
 namespace {
@@ -337,6 +369,7 @@ void TfWakantoMain::SavePlanWithRetry()
         else if (choice != 1)
             return;
     }
+    RememberOwnCounter(*Plan, Plan->SavedCounter());
     ExitStatus = ExitSaved;
 }
 

@@ -80,6 +80,11 @@ private:
     // plan must be vouched for by one of them, for its own employee and
     // year; false (and said) when it is not.
     bool CheckTrustedKeys();
+    // A plan older than one this user has opened or saved here (or one that
+    // cannot be told, the record being damaged) opens only when the user
+    // says so; false (and the plan let go) when not.
+    bool CheckCounter();
+    bool OlderPlanAccepted = false;
     // The plan's lock, taken once the password is accepted; false (and said) when another program holds it.
     bool LockPlan();
     // The question before a plan is put back from its safety copy.

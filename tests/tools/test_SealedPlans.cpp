@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include "TestPlan.h"
@@ -138,12 +140,16 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
     const TToolRun wrong = RunTool(report, "zdanie\n");
     EXPECT_EQ(wrong.Status, 1);
     EXPECT_TRUE(Has(wrong.Err, "wrong passphrase for " + key)) << wrong.Err;
+    // The key opens every plan; made with its public key alone, which anyone
+    // may hold, none is taken for its employee's.
     const TToolRun read = RunTool(report, "zdanie kadr\n");
-    ASSERT_EQ(read.Status, 0) << read.Err;
-    EXPECT_EQ(read.Err, "");
-    const std::string csv = ReadBytes(dir.File("team.csv"));
-    EXPECT_TRUE(Has(csv, "0042;Anna;Kowalska;26;0;0;26;")) << csv;
-    EXPECT_TRUE(Has(csv, "0043;Jan;Nowak;20;2;0;22;")) << csv;
+    EXPECT_EQ(read.Status, 1);
+    for (const char* id : {"0042", "0043"}) {
+        const std::string path = dir.File("plans/") + id + ".kwgu";
+        EXPECT_TRUE(Has(read.Out, path + ": employee " + id + ", year 2027, counter 0, not vouched for")) << read.Out;
+        EXPECT_TRUE(Has(read.Err, path + " is not vouched for by the key, which vouches for plans")) << read.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("team.csv")));
 
     // A classic plan put in the place of a sealed one is read, and named.
     const std::string staffPlan = dir.File("plans/0043.kwgu");

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestPlan.h"
 #include "UWorkingWithSimpleXml.h"
@@ -275,4 +278,183 @@ TEST(VouchedPlans, APrivateKeyOthersMayReadIsRefusedUnlessItsPassphraseGuardsIt)
     ASSERT_EQ(::chmod(plain.c_str(), 0600), 0);
     const TToolRun check = RunTool({"check", classic.Path, "--key", plain});
     EXPECT_EQ(check.Status, 0) << check.Err;
+}
+
+namespace {
+
+// The employee opens the plan with the password and saves it, as the program does.
+void SaveAsTheEmployee(const std::string& path, const std::string& password)
+{
+    TWorkingWithSingleXML plan;
+    plan.Inform = [](const std::string&, const std::string&) {};
+    ASSERT_TRUE(plan.LoadPlan(path));
+    ASSERT_EQ(plan.OpenSealedPlan({password, {}}), TEnvelopeStatus::Ok);
+    ASSERT_TRUE(plan.SavePlan());
+}
+
+}  // namespace
+
+TEST(VouchedPlans, WhereTheKeyVouchesALonePlanItDoesNotVouchForIsLeftOut)
+{
+    // A colleague seals a plan of his own to HR's public key under Anna's id.
+    TVouchedStaff staff;
+    ASSERT_EQ(RunTool({"new", staff.Anna, "--force", "--year", "2027", "--days-due", "40", "--employee-id", "0042",
+                       "--seal", "--recipient", staff.Key + ".pub", "--password-stdin"},
+                      "kolega\n")
+                  .Status,
+              0);
+    const TToolRun report =
+        RunTool({"report", staff.Anna, "--out", staff.Dir.File("team.csv"), "--key", staff.Key});
+    EXPECT_EQ(report.Status, 1);
+    EXPECT_TRUE(Has(report.Err, "wakanto-plan: " + staff.Anna +
+                                    " is not vouched for by the key, which vouches for plans: it may have been "
+                                    "replaced; left out\n"))
+        << report.Err;
+    EXPECT_FALSE(std::filesystem::exists(staff.Dir.File("team.csv")));
+    EXPECT_EQ(RunTool({"check", staff.Anna, "--key", staff.Key}).Status, 1);
+
+    // A key of the first kind vouches for nothing: the same plans are read as before.
+    TKeyPair old;
+    ASSERT_TRUE(MakeKeyPair(old));
+    ASSERT_TRUE(WriteBytes(staff.Dir.File("old"), PrivateKeyText(old.Private, "", LeastSealCost)));
+    ASSERT_TRUE(WriteBytes(staff.Dir.File("old.pub"), PublicKeyText(old.Public)));
+    for (const std::string& path : {staff.Anna, staff.Jan})
+        ASSERT_EQ(RunTool({"new", path, "--force", "--year", "2027", "--days-due", "26", "--employee-id",
+                           path == staff.Anna ? "0042" : "0043", "--seal", "--recipient", staff.Dir.File("old.pub"),
+                           "--password-stdin"},
+                          "haslo\n")
+                      .Status,
+                  0);
+    const TToolRun oldKey = RunTool(
+        {"report", staff.Anna, staff.Jan, "--out", staff.Dir.File("team.csv"), "--key", staff.Dir.File("old")});
+    EXPECT_EQ(oldKey.Status, 0) << oldKey.Err;
+    EXPECT_TRUE(Has(oldKey.Out, staff.Anna + ": employee 0042, year 2027, counter 0, not vouched for"));
+    const std::string csv = ReadBytes(staff.Dir.File("team.csv"));
+    EXPECT_TRUE(Has(csv, "0042;") && Has(csv, "0043;")) << csv;
+}
+
+TEST(VouchedPlans, TwoFilesThatClaimOnePlanAreBothNamed)
+{
+    // Jan's genuine plan copied under Anna's file name.
+    TVouchedStaff staff;
+    ASSERT_TRUE(WriteBytes(staff.Anna, ReadBytes(staff.Jan)));
+    const TToolRun report = staff.Report();
+    EXPECT_EQ(report.Status, 1);
+    for (const auto& [path, other] : {std::pair{staff.Anna, staff.Jan}, std::pair{staff.Jan, staff.Anna}})
+        EXPECT_TRUE(Has(report.Err, "wakanto-plan: " + path + ": employee 0043, year 2027, as " + other +
+                                        " says too: one of them may be a copy; left out\n"))
+            << report.Err;
+
+    // A third plan still makes the report, without either of them.
+    const std::string third = staff.Dir.File("0044.kwgu");
+    ASSERT_EQ(RunTool({"new", third, "--year", "2027", "--days-due", "26", "--employee-id", "0044", "--seal",
+                       "--key", staff.Key, "--password-stdin"},
+                      "ewa\n")
+                  .Status,
+              0);
+    const TToolRun three = RunTool({"report", staff.Anna, staff.Jan, third, "--out", staff.Dir.File("team.csv"),
+                                    "--force", "--key", staff.Key});
+    EXPECT_EQ(three.Status, 1);
+    const std::string csv = ReadBytes(staff.Dir.File("team.csv"));
+    EXPECT_TRUE(Has(csv, "0044;")) << csv;
+    EXPECT_FALSE(Has(csv, "0043;")) << csv;
+}
+
+TEST(VouchedPlans, TheLedgerNamesAPlanPutBackBeforeAndAfterItsEmployeeSaves)
+{
+    TVouchedStaff staff;
+    const std::string ledger = staff.Dir.File("ledger");
+    const auto report = [&] {
+        return RunTool({"report", staff.Anna, staff.Jan, "--out", staff.Dir.File("team.csv"), "--force", "--key",
+                        staff.Key, "--ledger", ledger});
+    };
+    const TToolRun first = report();
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    struct stat st {};
+    ASSERT_EQ(::stat(ledger.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string older = ReadBytes(staff.Anna);
+    SaveAsTheEmployee(staff.Anna, "anna");
+    SaveAsTheEmployee(staff.Anna, "anna");
+    ASSERT_EQ(report().Status, 0);
+
+    const std::string below = staff.Anna + ": counter {1} is below 2, the highest that " + ledger +
+                              " has seen of the employee 0042 in 2027: an older copy may have been put back; left "
+                              "out\n";
+    // Put back, then saved once by its employee (the counter rises again, not to where it was).
+    for (const int counter : {0, 1}) {
+        SCOPED_TRACE(counter);
+        if (counter == 0) ASSERT_TRUE(WriteBytes(staff.Anna, older));
+        else SaveAsTheEmployee(staff.Anna, "anna");
+        const TFileState before = StateOf(staff.Anna);
+        const TToolRun putBack = report();
+        EXPECT_EQ(putBack.Status, 1);
+        std::string named = below;
+        named.replace(named.find("{1}"), 3, std::to_string(counter));
+        EXPECT_TRUE(Has(putBack.Err, "wakanto-plan: " + named)) << putBack.Err;
+        const std::string csv = ReadBytes(staff.Dir.File("team.csv"));
+        EXPECT_TRUE(Has(csv, "0043;")) << csv;
+        EXPECT_FALSE(Has(csv, "0042;")) << csv;
+        EXPECT_TRUE(StateOf(staff.Anna) == before);
+    }
+    // The ledger still holds the highest counter: a third report names it again.
+    EXPECT_EQ(report().Status, 1);
+}
+
+TEST(VouchedPlans, ALedgerThatCannotBeTrustedIsRefusedBeforeAnyPlanIsRead)
+{
+    TVouchedStaff staff;
+    const std::string good = staff.Dir.File("good");
+    ASSERT_EQ(RunTool({"report", staff.Anna, "--out", staff.Dir.File("a.csv"), "--key", staff.Key, "--ledger", good})
+                  .Status,
+              0);
+    TKeyPair old;
+    ASSERT_TRUE(MakeKeyPair(old));
+    ASSERT_TRUE(WriteBytes(staff.Dir.File("old"), PrivateKeyText(old.Private, "", LeastSealCost)));
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        std::vector<std::string> options;  // in place of --key and --ledger
+        int status;
+        std::string said;
+    } cases[] = {
+        {"damaged",
+         [&](const std::string& at) {
+             ASSERT_TRUE(WriteBytes(at, ReadBytes(good) + "x\n"));
+             ASSERT_EQ(::chmod(at.c_str(), 0600), 0);
+         },
+         {}, 1, "is damaged or was not written by wakanto-plan"},
+        {"writable by the group",
+         [&](const std::string& at) {
+             ASSERT_TRUE(WriteBytes(at, ReadBytes(good)));
+             ASSERT_EQ(::chmod(at.c_str(), 0660), 0);
+         },
+         {}, 1, "writable by others"},
+        {"a link to HR's own ledger",
+         [&](const std::string& at) { ASSERT_EQ(::symlink(good.c_str(), at.c_str()), 0); }, {}, 1, "is a link"},
+        {"without --key", [](const std::string&) {}, {"--ledger", "LEDGER"}, 2, "--ledger needs --key"},
+        {"a key that cannot vouch", [](const std::string&) {}, {"--ledger", "LEDGER", "--key", "OLD"}, 1,
+         "cannot keep a ledger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string ledger = staff.Dir.File(std::string("ledger-") + c.what);
+        c.plant(ledger);
+        const bool planted = ::access(ledger.c_str(), F_OK) == 0;
+        const std::string bytes = planted ? ReadBytes(ledger) : "";
+        std::vector<std::string> args = {"report", staff.Anna, "--out", staff.Dir.File("b.csv")};
+        if (c.options.empty()) args.insert(args.end(), {"--key", staff.Key, "--ledger", ledger});
+        for (std::string option : c.options)
+            args.push_back(option == "LEDGER" ? ledger : option == "OLD" ? staff.Dir.File("old") : option);
+        const TToolRun run = RunTool(args);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_TRUE(Has(run.Err, c.said)) << run.Err;
+        EXPECT_EQ(run.Out, "") << "a plan was read";
+        EXPECT_FALSE(std::filesystem::exists(staff.Dir.File("b.csv")));
+        EXPECT_EQ(::access(ledger.c_str(), F_OK) == 0, planted);
+        if (planted) {
+            EXPECT_EQ(ReadBytes(ledger), bytes);
+        }
+    }
 }

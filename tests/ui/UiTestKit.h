@@ -62,6 +62,7 @@ inline void TypeText(QWidget* widget, const QString& text)
 #include "uEditSingleCalendar.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
+#include "uQuestionForm.h"
 
 // Queued answers for the modal dialogs of one run, in the order they appear.
 // Every dialog is logged as "caption|message" (or its title alone).
@@ -84,6 +85,16 @@ public:
         Then([this](QDialog& form) {
             Log << Describe(form);
             form.close();
+        });
+    }
+    // Answers the next question yes or no, logging its caption and keeping
+    // "caption|question" in `asked`.
+    void Answer(bool yes, QString& asked)
+    {
+        Then([this, yes, &asked](QDialog& form) {
+            asked = form.windowTitle() + '|' + questionForm->napis1->text();
+            Log << form.windowTitle();
+            (yes ? questionForm->SpeedButton1 : questionForm->SpeedButton2)->click();
         });
     }
     // Acts on the next dialog.

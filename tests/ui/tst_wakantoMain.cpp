@@ -27,6 +27,7 @@
 #include "uChoiceForm.h"
 #include "uQuestionForm.h"
 #include "uQtTranslations.h"
+#include "uSafetyCopy.h"
 #include "uSealKeys.h"
 #include "uStartUp.h"
 #include "uTrustedKeys.h"
@@ -116,6 +117,14 @@ std::timespec ModifiedAt(const std::string& path)
     return st.st_mtim;
 }
 
+// The rows "no" and "yes" of a column that answers a question.
+void AnswerRows(const char* column)
+{
+    QTest::addColumn<bool>(column);
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
 const QString DamagedSealedPlan = QStringLiteral(
     "Błąd|Plik planu %1 jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. Plan nie zostanie "
     "otwarty ani zapisany.");
@@ -146,6 +155,28 @@ class MainRoadTest : public QObject {
 
     TDialogScript Script;
     TempDir TrustedKeys;  // the trusted-key folders of these tests
+    TempDir State;        // the state folder: the counters the program remembers
+
+    // A fresh window for a second run within one test.
+    void NextRun()
+    {
+        Application.ModalAnswers.clear();
+        FreeForms();
+        Script = {};
+        CreateForms();
+    }
+
+    // A run that opens the plan with its password and saves it unchanged.
+    void OpenAndSave(const std::string& path)
+    {
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        NextRun();
+    }
 
     void Run(const std::string& path)
     {
@@ -170,12 +201,15 @@ private slots:
         TTrustedKeys::SystemFolder = TrustedKeys.File("etc");
         TTrustedKeys::SystemOwner = ::geteuid();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(TrustedKeys.File("config")));
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(State.File("state")));
         // As at start-up: Qt's own dialogs speak Polish.
         QVERIFY(InstallQtTranslations(*qApp));
     }
 
     void init()
     {
+        std::filesystem::remove_all(State.File("state"));
+        std::filesystem::create_directory(State.File("state"));
         Script = {};
         CreateForms();
     }
@@ -894,9 +928,7 @@ private slots:
 
     void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo_data()
     {
-        QTest::addColumn<bool>("restore");
-        QTest::newRow("no") << false;
-        QTest::newRow("yes") << true;
+        AnswerRows("restore");
     }
 
     void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo()
@@ -910,11 +942,7 @@ private slots:
         QVERIFY(halfWritten != plan.Original);
 
         QString question;
-        Script.Then([&](QDialog& form) {
-            question = form.windowTitle() + '|' + questionForm->napis1->text();
-            Script.Log << form.windowTitle();
-            (restore ? questionForm->SpeedButton1 : questionForm->SpeedButton2)->click();
-        });
+        Script.Answer(restore, question);
         if (restore) {
             Script.Close();  // what was put back
             Script.Password(QStringLiteral("Tajne"));
@@ -953,6 +981,141 @@ private slots:
         QCOMPARE(TTestPlanFile::LoadFrom(plan.Path), std::optional(expected));
         QVERIFY(ReadBytes(second) == ReadBytes(plan.Path));
         QCOMPARE(plan.Dir.EntryCount(), std::size_t{2});  // the copy went with the save
+    }
+
+    void aPlanPutBackIsOpenedOnlyWhenTheEmployeeSaysSo_data()
+    {
+        AnswerRows("open");
+    }
+
+    void aPlanPutBackIsOpenedOnlyWhenTheEmployeeSaysSo()
+    {
+        QFETCH(bool, open);
+        TSignerKeyPair hr;
+        QVERIFY(MakeSignerKeyPair(hr));
+        TTestPlanFile file(Plan2009());
+        SealVouched(file, Plan2009(), hr, Plan2009().IdEmployee);
+        const std::string older = file.Original;  // counter 41
+        OpenAndSave(file.Path);                    // 42, remembered here
+        // A colleague without the password puts the older genuine copy back.
+        QVERIFY(WriteBytes(file.Path, older));
+        file.Original = older;
+        const std::timespec before = ModifiedAt(file.Path);
+
+        QString question;
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Answer(open, question);
+        if (open) Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(file.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(question, QStringLiteral("Pytanie|Plan ") + Q(file.Path) +
+                               QStringLiteral(" ma licznik zapisów 41, a na tym komputerze otwarto lub zapisano już "
+                                              "ten plan z licznikiem 42: ktoś mógł podmienić plik na starszą kopię, "
+                                              "bez zmian zapisanych później. Otworzyć go mimo to?"));
+        if (!open) {
+            QCOMPARE(Script.Log, QStringList({PasswordPrompt, QStringLiteral("Pytanie")}));
+            VerifyEndedEarly(file);
+            const std::timespec after = ModifiedAt(file.Path);
+            QVERIFY(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec);
+            QCOMPARE(fWakantoMain->ExitStatus, int(ExitNotEdited));
+            return;
+        }
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, QStringLiteral("Pytanie"), EditorTitle}));
+        // Kept as the plan from now on: saved, and opened next without a question.
+        TWorkingWithSingleXML reread;
+        QVERIFY(reread.LoadPlan(file.Path));
+        QCOMPARE(reread.OpenSealedPlan({"Tajne", {}}), TEnvelopeStatus::Ok);
+        QCOMPARE(reread.EmployeeData.Checksum, 42);
+        reread.File.Close();
+        NextRun();
+        OpenAndSave(file.Path);
+    }
+
+    void aRecordThatCannotBeReadIsSaidAndAskedAbout()
+    {
+        // A record damaged, or made unreadable, by anything: the employee is
+        // asked, neither refused nor let through without a word.
+        TTestPlanFile file(Plan2009());
+        Seal(file, Plan2009());
+        const std::string record = State.File("state/wakanto/counters");
+        std::filesystem::create_directories(State.File("state/wakanto"));
+        QVERIFY(WriteBytes(record, "not a record\n"));
+        QVERIFY(::chmod(record.c_str(), 0600) == 0);
+        QString question;
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Answer(true, question);
+        Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
+        Script.NoMore();
+        Run(file.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, QStringLiteral("Pytanie"), EditorTitle}));
+        QVERIFY2(question.startsWith(QStringLiteral("Pytanie|Zapis liczników planów ") + Q(record) +
+                                     QStringLiteral(" jest uszkodzony")),
+                 qPrintable(question));
+        QVERIFY(question.contains(QStringLiteral("ktoś mógł podmienić plik na starszą kopię")));
+        // Written anew: the next run asks nothing.
+        NextRun();
+        OpenAndSave(file.Path);
+    }
+
+    void aPlantedSafetyCopyIsNotOffered_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("seen");  // whether this computer remembers the newer plan
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the old plan beside the current one damaged by a byte")
+            << QStringLiteral("damaged after") << false << false;
+        QTest::newRow("a part after the save that is no plan, classic") << QStringLiteral("classic") << false << false;
+        QTest::newRow("a save that skips a counter") << QStringLiteral("skipped") << false << false;
+        QTest::newRow("a genuine save older than the plan seen here") << QStringLiteral("pair") << true << false;
+        QTest::newRow("the same on a computer that has seen nothing") << QStringLiteral("pair") << false << true;
+    }
+
+    void aPlantedSafetyCopyIsNotOffered()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, seen);
+        QFETCH(bool, offered);
+        TTestPlanFile file(Plan2009());
+        const bool sealed = planted != QLatin1String("classic");
+        if (sealed) Seal(file, Plan2009());
+        const std::string older = file.Original;  // counter 41
+        OpenAndSave(file.Path);                    // 42
+        if (planted == QLatin1String("skipped")) OpenAndSave(file.Path);  // 43
+        if (!seen) std::filesystem::remove_all(State.File("state/wakanto"));
+        const std::string current = ReadBytes(file.Path);
+        std::string now, after;
+        if (planted == QLatin1String("damaged after")) {
+            now = current;
+            now[now.size() - 20] ^= 0x01;
+            after = now;
+        } else if (planted == QLatin1String("classic")) {
+            now = after = std::string(current.size(), 'x');
+        } else {
+            // The save from 41 to 42 (or 43) as if cut short half way.
+            QCOMPARE(older.size(), current.size());
+            after = current;
+            now = current.substr(0, current.size() / 2) + older.substr(current.size() / 2);
+        }
+        QVERIFY(WriteBytes(file.Path, now));
+        file.Original = now;
+        QVERIFY(WriteBytes(file.Dir.File(SafetyCopy::BesideName("plan.kwgu")), SafetyCopy::Compose(older, after)));
+
+        if (sealed) Script.Password(QStringLiteral("Tajne"));
+        if (offered) Script.Close();  // not put back
+        Script.Close();
+        Script.NoMore();
+        Run(file.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+        const QString refused = sealed ? DamagedSealedPlan.arg(Q(file.Path))
+                                       : QStringLiteral("Błąd|Pojawił się błąd podczas próby wczytywania planu. Plik "
+                                                        "planu jest niepoprawny lub został uszkodzony.");
+        const QStringList expected = offered ? QStringList({PasswordPrompt, QStringLiteral("Pytanie"), refused})
+                                   : sealed  ? QStringList({PasswordPrompt, refused})
+                                             : QStringList({refused});
+        QCOMPARE(Script.Log, expected);
+        VerifyEndedEarly(file);
     }
 
     void aPathThatIsNotUtf8NamesItsOwnFile()

@@ -1,7 +1,9 @@
 #include "ReportCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <map>
 #include <ostream>
 
@@ -11,6 +13,7 @@
 #include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uCounterLedger.h"
 #include "uLabourCode.h"
 #include "uCalendarFile.h"
 
@@ -25,6 +28,34 @@ std::string Extension(const std::string& path)
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return extension;
+}
+
+// HR's ledger as it stands, empty where there is none yet. Throws TToolError.
+TCounterLedger ReadLedger(const std::string& path)
+{
+    TCounterLedger ledger;
+    int error = 0;
+    switch (ledger.ReadFile(path, error)) {
+    case TLedgerRead::Read:
+    case TLedgerRead::Missing:
+        return ledger;
+    case TLedgerRead::Damaged:
+        throw TToolError::Failure(
+            Format(_("the ledger {1} is damaged or was not written by wakanto-plan; nothing was read"), {path}));
+    case TLedgerRead::Unsafe:
+        throw TToolError::Failure(Format(_("the ledger {1} is a link, not a regular file, another user's, or "
+                                           "writable by others; nothing was read"),
+                                         {path}));
+    default:
+        throw TToolError::Failure(Format(_("cannot read the ledger {1}: {2}"), {path, std::strerror(error)}));
+    }
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
 }
 
 }  // namespace
@@ -128,8 +159,15 @@ std::string TReportCommand::Description() const
            _("With --key, one line per plan on standard output: its employee, year and\n"
              "counter (two reports side by side show a plan put back to an older copy), and\n"
              "whether the key vouches for it. A classic plan, a plan vouched for by another\n"
-             "key or for another employee or year than its own, and, where other plans are\n"
-             "vouched for, one made without the key are named and left out.\n");
+             "key or for another employee or year than its own, one made without the key\n"
+             "where the key vouches for plans (keygen), and every file of two or more that\n"
+             "claim the same employee and year are named and left out.\n") +
+           std::string("\n") +
+           _("With --ledger FILE as well, FILE keeps the highest counter seen of each\n"
+             "employee's plan for each year: a plan below it, an older copy put back, is\n"
+             "named and left out. FILE is made when missing (mode 0600) and replaced\n"
+             "whole once the plans are read; a FILE that is damaged, a link, another user's\n"
+             "or writable by others is refused before anything is read.\n");
 }
 
 std::vector<TOptionSpec> TReportCommand::Options() const
@@ -139,6 +177,8 @@ std::vector<TOptionSpec> TReportCommand::Options() const
         {"year", true, false, N_("YEAR"), N_("the report's year (default: the year most of the plans share)")},
         {"max-away", true, false, "N", N_("mark every day on which more than N employees are away")},
         {"force", false, false, "", N_("replace FILE if it exists")},
+        {"ledger", true, false, N_("FILE"),
+         N_("with --key, keep the highest counter seen of each plan in FILE and name every plan below it")},
     };
     for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
     return options;
@@ -162,6 +202,21 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     TPlanSecrets secrets(args, io);
     const auto askedYear = args.Number("year", 1, 9999);
+    // HR's ledger, read before any plan: a damaged one stops the run.
+    const auto ledgerPath = args.Value("ledger");
+    TCounterLedger ledger;
+    if (ledgerPath) {
+        if (ledgerPath->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--ledger"}));
+        if (!secrets.ByKey()) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--ledger", "--key"}));
+        secrets.ReadKey();
+        // Counters of plans anyone with the public key may have made would
+        // let anyone raise the ledger above an employee's genuine plan.
+        if (!secrets.KeyVouches())
+            throw TToolError::Failure(Format(_("{1} is a key of an older wakanto-plan that cannot vouch for plans, "
+                                               "so it cannot keep a ledger; make a new one with keygen"),
+                                             {*args.Value("key")}));
+        ledger = ReadLedger(*ledgerPath);
+    }
 
     // Every plan is read first: the year is the one asked for, else the one
     // most of the plans share (the earliest of a tie), so that a stray plan
@@ -170,6 +225,9 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::vector<std::string> skipped(args.Positionals.size());
     std::vector<std::string> vouchLines(args.Positionals.size());
     std::vector<bool> vouched(args.Positionals.size(), false);
+    // With the key, which plan each file says it is, and its counter.
+    std::vector<std::optional<TPlanIdentity>> claims(args.Positionals.size());
+    std::vector<std::int32_t> counters(args.Positionals.size(), 0);
     bool anyVouched = false;
     std::vector<std::pair<std::size_t, TPlanYear>> read;
     std::map<std::int32_t, std::size_t> yearCounts;
@@ -185,6 +243,10 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                 vouched[i] = secrets.Vouch(path, load.Sealed, plan);
                 vouchLines[i] = TPlanSecrets::VouchLine(path, plan, vouched[i]);
                 anyVouched = anyVouched || vouched[i];
+                const TSignKey& signer = secrets.SignerKey();
+                claims[i] = TPlanIdentity{std::string(signer.begin(), signer.end()), plan.EmployeeData.IdEmployee,
+                                          plan.PlanData.IdYear};
+                counters[i] = plan.EmployeeData.Checksum;
             }
             TPlanYear year;
             std::string problem;
@@ -203,15 +265,59 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         team.Year = std::max_element(yearCounts.begin(), yearCounts.end(), [](const auto& a, const auto& b) {
                         return a.second < b.second;
                     })->first;
-    for (auto& [i, year] : read) {
-        // Where the staff is vouched for, a plan made without the key may
-        // have been made by anyone who has the public key, under any name.
-        if (anyVouched && !vouched[i]) {
-            skipped[i] = Format(_("{1} is not vouched for by the key, unlike the other plans: it may have been "
-                                  "replaced; left out"),
-                                {args.Positionals[i]});
-            continue;
+    // Where the key vouches for plans, a plan made without it may have been
+    // made by anyone who has the public key, under any name.
+    const bool strict = secrets.KeyVouches();
+    for (std::size_t i = 0; i < claims.size(); ++i)
+        if (claims[i] && strict && !vouched[i] && skipped[i].empty()) {
+            skipped[i] = anyVouched ? Format(_("{1} is not vouched for by the key, unlike the other plans: it may "
+                                               "have been replaced; left out"),
+                                             {args.Positionals[i]})
+                                    : Format(_("{1} is not vouched for by the key, which vouches for plans: it may "
+                                               "have been replaced; left out"),
+                                             {args.Positionals[i]});
+            claims[i].reset();
         }
+    // Two files that claim the same employee and year: one is a copy, and
+    // nothing tells which, so neither is taken.
+    std::map<std::pair<std::string, std::int32_t>, std::vector<std::size_t>> claimants;
+    for (std::size_t i = 0; i < claims.size(); ++i)
+        if (claims[i]) claimants[{claims[i]->IdEmployee, claims[i]->Year}].push_back(i);
+    for (const auto& [plan, files] : claimants) {
+        if (files.size() < 2) continue;
+        for (const std::size_t i : files) {
+            std::vector<std::string> others;
+            for (const std::size_t other : files)
+                if (other != i) others.push_back(args.Positionals[other]);
+            if (skipped[i].empty())
+                skipped[i] = Format(_("{1}: employee {2}, year {3}, as {4} says too: one of them may be a copy; "
+                                      "left out"),
+                                    {args.Positionals[i], TCodePage1250::ToUtf8ForDisplay(plan.first),
+                                     std::to_string(plan.second), Joined(others)});
+        }
+    }
+    // Below what the ledger has seen: an older copy put back.
+    TCounterLedger seen = ledger;
+    if (ledgerPath)
+        for (std::size_t i = 0; i < claims.size(); ++i) {
+            if (!claims[i]) continue;
+            seen.Raise(*claims[i], counters[i]);
+            const auto highest = ledger.Highest(*claims[i]);
+            if (highest && *highest > counters[i] && skipped[i].empty())
+                skipped[i] = Format(_("{1}: counter {2} is below {3}, the highest that {4} has seen of the "
+                                      "employee {5} in {6}: an older copy may have been put back; left out"),
+                                    {args.Positionals[i], std::to_string(counters[i]), std::to_string(*highest),
+                                     *ledgerPath, TCodePage1250::ToUtf8ForDisplay(claims[i]->IdEmployee),
+                                     std::to_string(claims[i]->Year)});
+        }
+    const auto keepLedger = [&] {
+        if (!ledgerPath) return;
+        if (const TFileResult written = seen.WriteFile(*ledgerPath); !written)
+            throw TToolError::Failure(
+                Format(_("cannot write the ledger {1}: {2}"), {*ledgerPath, std::strerror(written.Error)}));
+    };
+    for (auto& [i, year] : read) {
+        if (!skipped[i].empty()) continue;
         if (year.Year != team.Year) {
             skipped[i] = Format(_("{1}: a plan for {2}, not {3}; left out"),
                                 {args.Positionals[i], std::to_string(year.Year), std::to_string(team.Year)});
@@ -227,7 +333,10 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         io.Err << "wakanto-plan: " << line << '\n';
         anySkipped = true;
     }
-    if (team.Plans.empty()) throw TToolError::Failure(_("no plan could be read; nothing written"));
+    if (team.Plans.empty()) {
+        keepLedger();
+        throw TToolError::Failure(_("no plan could be read; nothing written"));
+    }
 
     std::string bytes;
     if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
@@ -241,5 +350,6 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         }
     }
     TPlanFile::WriteOther(*out, bytes, force);
+    keepLedger();
     return anySkipped ? TToolError::FailureStatus : 0;
 }
