@@ -76,15 +76,18 @@ _wakanto_plan()
             fi
             ;;
         seal)
-            options="--recipient --key --help"
-            if [[ $prev == --recipient ]]; then
-                _filedir pub
-                return
-            fi
-            if [[ $prev == --key ]]; then
-                _filedir
-                return
-            fi
+            options="--password-stdin --out-passwords --keep-password --recipient --key --help"
+            case $prev in
+                --recipient)
+                    _filedir pub
+                    return ;;
+                --key)
+                    _filedir
+                    return ;;
+                --out-passwords)
+                    _filedir csv
+                    return ;;
+            esac
             ;;
         keygen)
             options="--out --passphrase-stdin --no-passphrase --force --help"
