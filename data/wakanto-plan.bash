@@ -13,6 +13,16 @@ _wakanto_plan()
         return
     fi
 
+    # Key files, the same for every command that takes them.
+    case $prev in
+        --recipient)
+            _filedir pub
+            return ;;
+        --key)
+            _filedir
+            return ;;
+    esac
+
     local options
     case ${words[1]} in
         new)
@@ -20,12 +30,6 @@ _wakanto_plan()
                      --polish-holidays --free-weekends --chosen --unchangeable --comment
                      --no-limit-check --password-stdin --force --seal --recipient --key --help"
             case $prev in
-                --recipient)
-                    _filedir pub
-                    return ;;
-                --key)
-                    _filedir
-                    return ;;
                 --year | --employee-id | --name | --surname | --days-due | --days-carried | \
                     --free | --chosen | --unchangeable | --comment)
                     return ;;  # a value of the user's own
@@ -35,12 +39,6 @@ _wakanto_plan()
             options="--out-dir --year --free --polish-holidays --free-weekends --comment --no-limit-check
                      --seal --recipient --key --help"
             case $prev in
-                --recipient)
-                    _filedir pub
-                    return ;;
-                --key)
-                    _filedir
-                    return ;;
                 --out-dir)
                     _filedir -d
                     return ;;
@@ -54,7 +52,7 @@ _wakanto_plan()
         report)
             options="--out --max-away --force --password-stdin --key --ledger --help"
             case $prev in
-                --key | --ledger)
+                --ledger)
                     _filedir
                     return ;;
                 --out)
@@ -70,19 +68,11 @@ _wakanto_plan()
                 *) options="" ;;
             esac
             options="$options --password-stdin --key --help"
-            if [[ $prev == --key ]]; then
-                _filedir
-                return
-            fi
             ;;
         seal)
-            options="--recipient --key --help"
-            if [[ $prev == --recipient ]]; then
-                _filedir pub
-                return
-            fi
-            if [[ $prev == --key ]]; then
-                _filedir
+            options="--password-stdin --out-passwords --keep-password --recipient --key --help"
+            if [[ $prev == --out-passwords ]]; then
+                _filedir csv
                 return
             fi
             ;;

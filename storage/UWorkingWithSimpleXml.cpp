@@ -176,9 +176,22 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
     }
     if (load.Sealed && load.Envelope == TEnvelopeStatus::NeedsSecret) {
         PlanData.FileName = fileName;
+        NoteHolder(fileName);
         return true;
     }
-    return Loaded(load, fileName);
+    if (!Loaded(load, fileName)) return false;
+    NoteHolder(fileName);
+    return true;
+}
+
+void TWorkingWithSingleXML::NoteHolder(const std::string& fileName) const
+{
+    // Another program's own lock refused the plan already; any other lock
+    // keeps this one from taking its own, so only the save's check is left.
+    if (File.Handle.HeldBy == TPlanHolder::Reader)
+        Inform("Informacja", "Plan " + fileName +
+                                 " jest otwarty w innym programie. Zapis sprawdzi, czy nikt nie zmienił planu "
+                                 "w tym czasie, i niczego nie nadpisze bez pytania.");
 }
 
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)

@@ -69,7 +69,9 @@ public:
     bool LockOnLoad = true;
 
     // A sealed plan is only found and checked here: nothing is parsed until
-    // OpenSealedPlan has its password or key.
+    // OpenSealedPlan has its password or key. Where another program holds a
+    // lock on the plan that is not the plan's own (a reader's), it says so
+    // through Inform and goes on.
     bool LoadPlan(const std::string& fileName);
     // Opens the sealed plan that LoadPlan found, with its password or a
     // private key, and parses it. WrongSecret is left to the caller to word;
@@ -96,6 +98,9 @@ private:
     // What a load (or the opening of a sealed plan) gave, shown through
     // Inform where it failed; true when the plan is in the document.
     bool Loaded(const TPlanLoad& load, const std::string& fileName);
+    // Says, before the password is asked, that another program holds a lock
+    // on the plan just loaded, where one does.
+    void NoteHolder(const std::string& fileName) const;
     // The question asked through Ask before the plan at `fileName` is put
     // back from its safety copy.
     TRestoreQuestion RestoreQuestion(const std::string& fileName);

@@ -71,11 +71,14 @@ TFileResult FindPlan(const std::string& path, int& folderFd, std::string& name, 
 void Remember(TPlanFileHandle& handle, const struct stat& st);
 
 // Takes the plan's lock on `fd`: a write lock of its own open file, so it
-// needs `fd` open for writing. A reader's read lock keeps nobody out. -1 and
-// errno (EAGAIN when another program holds it).
-int LockFile(int fd);
-// Whether another program holds the plan's lock, without taking it.
-bool LockedElsewhere(int fd);
+// needs `fd` open for writing. A reader's read lock keeps nobody out unless
+// `pastAReader` is false: then it is not taken either. -1 and errno (EAGAIN
+// when another program holds it).
+int LockFile(int fd, bool pastAReader = true);
+// Who else holds a lock on the file open as `fd`, without taking one: the one
+// answer the program and the tool both go by. Asked before `fd` takes a lock
+// of its own.
+TPlanHolder HolderOf(int fd);
 
 // Copies the extended attributes of `from` (an access ACL is one) to `to`.
 bool CopyAttributes(int from, int to);

@@ -23,6 +23,7 @@ enum class TFileStatus {
     TooLarge,       // over MaxPlanSize
     UnsafeLink,     // a symbolic link on the way belongs to another user
     Locked,         // the plan is open in another program
+    Held,           // another program holds a lock on the plan that is not its own (a read lock, flock)
     Exists,         // a new file was to be made, but something is there
     // The plan is no longer as it was loaded; nothing was written.
     Changed,        // another writer changed it
@@ -33,6 +34,17 @@ enum class TFileStatus {
     CannotReplace,  // the old plan could not be replaced
     CannotWrite,    // the new bytes could not be written
     CannotCopy,     // the safety copy could not be made (Detail: the folder)
+};
+
+// Who else held a lock on a plan opened for saving, when it was opened.
+enum class TPlanHolder {
+    Nobody,
+    // A lock that is not the plan's own: a read lock (which a user who may
+    // only read the plan can take, and which keeps the plan's own lock from
+    // being taken) or a flock(2) lock of either kind.
+    Reader,
+    // The plan's own lock, a write lock: another program that saves the plan.
+    Writer,
 };
 
 struct TFileResult {
@@ -83,6 +95,9 @@ public:
     int Fd = -1;
     bool Writable = false;
     bool Locked = false;  // holds the lock (LockPlan)
+    // Who else held a lock on it when it was opened for writing (never
+    // looked at for a plan opened to be read only).
+    TPlanHolder HeldBy = TPlanHolder::Nobody;
     std::string Name;
     // Identity and stamp at opening (or at our last save).
     dev_t Device = 0;
@@ -101,6 +116,11 @@ struct TOpenOptions {
     // Without Lock: refuse a plan whose lock another program holds (Locked),
     // without taking the lock now.
     bool RefuseLocked = false;
+    // Refuse a plan on which another program holds a lock of any kind
+    // (Locked for the plan's own lock, Held for any other), and with Lock
+    // take the lock only where nobody holds one: a plan is replaced whole
+    // only while nobody has it open.
+    bool RefuseHeld = false;
 };
 
 struct TPlainWrite;  // uPlainFile.h

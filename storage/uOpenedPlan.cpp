@@ -161,10 +161,10 @@ TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const s
     if (!Enclose(envelope, document, bytes)) return {TFileStatus::CannotWrite, 0, {}};
     if (replace) {
         // Opened and locked as the program opens a plan, so that one open
-        // there is not replaced.
+        // there, or only held by a reader's lock, is not replaced.
         TPlanFileHandle there;
         std::string old;
-        const TFileResult opened = tools.OpenPlan(path, {}, there, old);
+        const TFileResult opened = tools.OpenPlan(path, {true, true, false, true}, there, old);
         if (opened) return tools.ReplacePlan(there, bytes, TSaveMode::Overwrite);
         if (opened.Status != TFileStatus::NotFound) return opened;
     }

@@ -69,8 +69,8 @@ public:
 
     // Writes the plain `document`, in `envelope` (classic when none), as a
     // new plan file at `path` that gets `mode` less the umask; with `replace`
-    // over the plan there instead, unless it is open in another program. The
-    // tool makes its plans this way.
+    // over the plan there instead, unless another program holds a lock of
+    // any kind on it (RefuseHeld). The tool makes its plans this way.
     static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
                              unsigned mode = NewPlanMode, TPlanEnvelope* envelope = nullptr);
     // The same, new, at `name` in the folder held open by `folderFd`.

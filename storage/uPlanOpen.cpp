@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,7 +88,7 @@ TFileResult FileSteps::FindPlan(const std::string& path, int& folderFd, std::str
     return Fail(TFileStatus::NotRegular, EISDIR);
 }
 
-int FileSteps::LockFile(int fd)
+int FileSteps::LockFile(int fd, bool pastAReader)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -99,18 +100,30 @@ int FileSteps::LockFile(int fd)
     struct flock held {};
     held.l_type = F_WRLCK;
     held.l_whence = SEEK_SET;
-    if ((error == EAGAIN || error == EACCES) && ::fcntl(fd, F_OFD_GETLK, &held) == 0 && held.l_type == F_RDLCK)
+    if (pastAReader && (error == EAGAIN || error == EACCES) && ::fcntl(fd, F_OFD_GETLK, &held) == 0 &&
+        held.l_type == F_RDLCK)
         return 0;
     errno = error == EACCES ? EAGAIN : error;
     return -1;
 }
 
-bool FileSteps::LockedElsewhere(int fd)
+TPlanHolder FileSteps::HolderOf(int fd)
 {
-    struct flock held {};
-    held.l_type = F_RDLCK;  // conflicts with a write lock only
-    held.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &held) == 0 && held.l_type == F_WRLCK;
+    // Record locks (fcntl, OFD and POSIX alike): a write lock first, since a
+    // question for a write lock would name any read lock in its way.
+    for (const int asked : {F_RDLCK, F_WRLCK}) {
+        struct flock held {};
+        held.l_type = static_cast<short>(asked);
+        held.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_GETLK, &held) == 0 && held.l_type != F_UNLCK)
+            return held.l_type == F_WRLCK ? TPlanHolder::Writer : TPlanHolder::Reader;
+    }
+    // flock(2) locks stand apart and show only to a try. Tried before `fd`
+    // takes a lock of its own: where flock is made of record locks (NFS),
+    // letting go of the try would let go of that lock too.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? TPlanHolder::Reader : TPlanHolder::Nobody;
+    ::flock(fd, LOCK_UN);
+    return TPlanHolder::Nobody;
 }
 
 void FileSteps::Remember(TPlanFileHandle& handle, const struct stat& st)
@@ -130,6 +143,7 @@ TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
     Fd = std::exchange(other.Fd, -1);
     Writable = other.Writable;
     Locked = other.Locked;
+    HeldBy = other.HeldBy;
     Name = std::move(other.Name);
     Device = other.Device;
     Inode = other.Inode;
@@ -146,6 +160,7 @@ void TPlanFileHandle::Close()
     if (FolderFd >= 0) ::close(FolderFd);
     Fd = FolderFd = -1;
     Locked = false;
+    HeldBy = TPlanHolder::Nobody;
 }
 
 TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
@@ -167,9 +182,23 @@ TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& opti
     if (::fstat(opened.Fd, &st) != 0) return Fail(TFileStatus::CannotOpen, errno);
     if (!S_ISREG(st.st_mode)) return Fail(TFileStatus::NotRegular);
     if (st.st_size > MaxPlanSize) return Fail(TFileStatus::TooLarge, EFBIG);
-    if (options.Lock) {
+    if (options.ForWriting) opened.HeldBy = HolderOf(opened.Fd);
+    const auto refused = [](TPlanHolder holder) {
+        return Fail(holder == TPlanHolder::Writer ? TFileStatus::Locked : TFileStatus::Held, EAGAIN);
+    };
+    if (options.RefuseHeld && opened.HeldBy != TPlanHolder::Nobody) return refused(opened.HeldBy);
+    if (options.Lock && options.RefuseHeld) {
+        // Taken only where nobody holds a lock, so that no read lock comes in after the question.
+        if (LockFile(opened.Fd, false) != 0) {
+            const int error = errno;
+            if (error != EAGAIN) return Fail(TFileStatus::CannotOpen, error);
+            const TPlanHolder now = HolderOf(opened.Fd);
+            return refused(now == TPlanHolder::Nobody ? TPlanHolder::Writer : now);
+        }
+        opened.Locked = true;
+    } else if (options.Lock) {
         if (TFileResult locked = LockPlan(opened); !locked) return locked;
-    } else if (options.RefuseLocked && LockedElsewhere(opened.Fd)) {
+    } else if (options.RefuseLocked && opened.HeldBy == TPlanHolder::Writer) {
         return Fail(TFileStatus::Locked, EAGAIN);
     }
     std::string read;

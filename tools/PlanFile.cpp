@@ -33,6 +33,8 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
         return failure(Format(_("the symbolic link {1} belongs to another user; it is not followed"), {result.Detail}));
     case TFileStatus::Locked:
         return failure(_("the plan is open in wakanto"));
+    case TFileStatus::Held:
+        return failure(_("another program has the plan open (it holds a lock on it)"));
     case TFileStatus::CannotCopy:
         return failure(Format(_("cannot make its safety copy in {1}: {2}"),
                               {result.Detail, std::strerror(result.Error)}));
@@ -61,7 +63,7 @@ TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, 
 TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                                 TPlanSecrets* secrets)
 {
-    return LoadWith(path, plan, err, false, secrets, {});
+    return LoadWith(path, plan, err, false, secrets, {true, true, false, true});
 }
 
 void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)
@@ -76,6 +78,8 @@ TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& pl
                               bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options)
 {
     TPlanLoad load = plan.File.Load(*plan.Tools, path, options, plan);
+    const bool held = load.File.Status == TFileStatus::Locked || load.File.Status == TFileStatus::Held;
+    if (held) throw FileError(_("cannot write {1}: {2}"), path, load.File);  // read it could be
     if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);
     if (!load.Sealed && secrets) secrets->NoteClassic(path);
     if (load.Sealed) {

@@ -25,7 +25,8 @@ public:
                           bool anyDocument = false, TPlanSecrets* secrets = nullptr);
 
     // Loads the plan as Load does, but for writing it back and locked, as
-    // the program does (seal, unseal).
+    // the program does (seal, unseal); refused where another program holds
+    // a lock of any kind on it, a reader's read lock too.
     static TPlanLoad LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                                 TPlanSecrets* secrets);
     // Writes `document` over the plan that LoadToSave loaded, in the
@@ -35,7 +36,8 @@ public:
 
     // Enciphers `document` (in `envelope`, classic when none) and writes it
     // as the plan file `path`, atomically. Without `force` an existing file
-    // is never touched; with it, a plan open in the program is not replaced.
+    // is never touched; with it, a plan on which another program holds a lock
+    // of any kind is not replaced.
     static void Write(const std::string& path, const std::string& document, bool force,
                       TPlanEnvelope* envelope = nullptr);
 

@@ -34,6 +34,36 @@ TSecretBytes InPlanCodePage(std::string& utf8)
 
 }  // namespace
 
+std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts)
+{
+    std::string password;
+    if (fromStdin) {
+        if (!std::getline(io.In, password)) throw TToolError::Failure(_("no password on standard input"));
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    } else {
+        auto first = io.AskSecret ? io.AskSecret(prompts.First) : std::nullopt;
+        if (!first) throw TToolError::Usage(prompts.NoTerminal);
+        auto second = io.AskSecret(prompts.Again);
+        const bool same = second && *second == *first;
+        if (second) WipeString(*second);
+        if (!same) {
+            WipeString(*first);
+            throw TToolError::Failure(_("the two passwords differ"));
+        }
+        password = std::move(*first);
+    }
+    if (password.empty()) throw TToolError::Failure(_("the password is empty"));
+    try {
+        std::string cp1250 = TCodePage1250::FromUtf8(password, _("the password"));
+        WipeString(password);
+        return cp1250;
+    } catch (const TToolError&) {
+        WipeString(password);
+        // Without the character: nothing of a password is ever printed.
+        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
+    }
+}
+
 namespace {
 
 // The text of a key file, with the mode of the file it was read from.

@@ -645,12 +645,31 @@ TEST_P(SharedFolder, OnlyAUserWhoMayWriteThePlanLocksIt)
     char held = 0;
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
     EXPECT_EQ(held, 'y') << "the reader could not take its locks";
-    // The owner opens, locks and saves all the same, and so does the tool's --force.
-    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return LoadEditSave(Plan); }), 0);
+    // The tool's --force replaces a plan whole, and so not one that anybody holds.
+    const std::string asHeld = ReadBytes(PlanOnDisk);
     TTestPlan encoded = Edited();
     encoded.Checksum = 7;
     TKWTools tools;
-    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }),
+    EXPECT_EQ(AsUser(Me, Me, {Team},
+                     [&] { return static_cast<int>(TOpenedPlan::Write(tools, Plan, encoded.Document(), true).Status); }),
+              static_cast<int>(TFileStatus::Held));
+    EXPECT_EQ(ReadBytes(PlanOnDisk), asHeld);
+    // The owner opens and saves all the same, told first that another program has the plan open.
+    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] {
+                  TWorkingWithSingleXML plan;
+                  std::vector<std::string> told;
+                  plan.Inform = [&](const std::string& caption, const std::string& text) {
+                      told.push_back(caption + "|" + text);
+                  };
+                  if (!plan.LoadPlan(Plan) || !plan.LockPlan()) return 90;
+                  const std::vector<std::string> notice{
+                      "Informacja|Plan " + Plan +
+                      " jest otwarty w innym programie. Zapis sprawdzi, czy nikt nie zmienił planu w tym czasie, i "
+                      "niczego nie nadpisze bez pytania."};
+                  if (told != notice) return 91;
+                  plan.EmployeeData.SelectedDays.push_back("20270810");
+                  return plan.SavePlan() ? 0 : 92;
+              }),
               0);
     // Nor can a reader take the plan's own lock.
     EXPECT_EQ(AsUser(Colleague, Colleague, {Team}, [&] {
@@ -664,6 +683,9 @@ TEST_P(SharedFolder, OnlyAUserWhoMayWriteThePlanLocksIt)
     ::close(done[1]);
     ::waitpid(reader, nullptr, 0);
     ::close(ready[0]);
+    // The plan the owner saved, which the reader never held, is replaced.
+    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }),
+              0);
     EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), encoded);
     EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Team, 0640, 1}));
     ExpectOnly({"plan.kwgu"});

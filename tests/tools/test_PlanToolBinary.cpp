@@ -356,15 +356,24 @@ TEST(PlanToolBinary, StandardOutputThatCannotBeWrittenIsAFailure)
 
 namespace {
 
-// Starts `new FILE` on a pseudo-terminal of its own; -1 where none can be had.
-pid_t NewPlanOnATerminal(const std::string& file, int& master)
+// Starts the tool with `args` on a pseudo-terminal of its own; -1 where none can be had.
+pid_t ToolOnATerminal(const std::vector<std::string>& args, int& master)
 {
+    std::vector<char*> argv{const_cast<char*>(Tool.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
-        ::execl(Tool.c_str(), Tool.c_str(), "new", file.c_str(), "--days-due=26", static_cast<char*>(nullptr));
+        ::execv(Tool.c_str(), argv.data());
         ::_exit(127);
     }
     return pid;
+}
+
+// Starts `new FILE` on a pseudo-terminal of its own; -1 where none can be had.
+pid_t NewPlanOnATerminal(const std::string& file, int& master)
+{
+    return ToolOnATerminal({"new", file, "--days-due=26"}, master);
 }
 
 enum class TScreen { More, Ended, TimedOut };
@@ -381,6 +390,31 @@ TScreen ReadScreen(int master, std::string& screen)
     return TScreen::More;
 }
 
+struct TTerminalRun {
+    std::string Screen;  // everything the terminal showed
+    int Answered = 0;
+    bool GaveUp = false;  // the terminal stayed silent
+};
+
+// Reads what the terminal shows until the tool ends, typing `answer` once
+// each of `prompts` is there, in their order.
+TTerminalRun AnswerPrompts(int master, const std::vector<std::string>& prompts, const std::string& answer)
+{
+    TTerminalRun run;
+    for (;;) {
+        const TScreen next = ReadScreen(master, run.Screen);
+        run.GaveUp = next == TScreen::TimedOut;
+        if (next != TScreen::More) break;
+        const auto at = static_cast<std::size_t>(run.Answered);
+        if (at < prompts.size() && run.Screen.find(prompts[at]) != std::string::npos) {
+            const std::string line = answer + "\n";
+            if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+            ++run.Answered;
+        }
+    }
+    return run;
+}
+
 }  // namespace
 
 TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
@@ -390,30 +424,34 @@ TEST(PlanToolBinary, ThePasswordPromptOnATerminalDoesNotEcho)
     int master = -1;
     const pid_t pid = NewPlanOnATerminal(file, master);
     if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
-    // Everything the terminal shows; answer each prompt once it is there.
-    std::string screen;
-    int answered = 0;
-    bool gaveUp = false;
-    for (;;) {
-        const TScreen next = ReadScreen(master, screen);
-        gaveUp = next == TScreen::TimedOut;
-        if (next != TScreen::More) break;
-        const bool prompted = answered == 0 ? screen.find("Password: ") != std::string::npos
-                                            : screen.find("Repeat the password: ") != std::string::npos;
-        if (answered < 2 && prompted) {
-            const std::string line = Password + "\n";
-            ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-            ++answered;
-        }
-    }
-    const int status = Reap(pid, gaveUp);
+    const TTerminalRun run = AnswerPrompts(master, {"Password: ", "Repeat the password: "}, Password);
+    const int status = Reap(pid, run.GaveUp);
     ::close(master);
-    EXPECT_EQ(answered, 2) << screen;
-    ASSERT_EQ(status, 0) << screen;
-    EXPECT_EQ(screen.find(Password), std::string::npos) << screen;
+    EXPECT_EQ(run.Answered, 2) << run.Screen;
+    ASSERT_EQ(status, 0) << run.Screen;
+    EXPECT_EQ(run.Screen.find(Password), std::string::npos) << run.Screen;
 
     const TResult decoded = RunTool({"decode", file});
     EXPECT_NE(decoded.Out.find("<PWD>" + Password + "</PWD>"), std::string::npos);
+}
+
+TEST(PlanToolBinary, SealAsksTheNewPasswordTwiceOnATerminalWithoutEcho)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    TTestPlan{}.WriteTo(file);  // its password: sekret
+    int master = -1;
+    const pid_t pid = ToolOnATerminal({"seal", file}, master);
+    if (pid < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const TTerminalRun run = AnswerPrompts(
+        master, {"New password for " + file + ": ", "Repeat the new password for " + file + ": "}, Password);
+    const int status = Reap(pid, run.GaveUp);
+    ::close(master);
+    EXPECT_EQ(run.Answered, 2) << run.Screen;
+    ASSERT_EQ(status, 0) << run.Screen;
+    EXPECT_EQ(run.Screen.find(Password), std::string::npos) << run.Screen;
+    EXPECT_EQ(RunTool({"show", file, "--password-stdin"}, "sekret\n").Status, 1);
+    EXPECT_EQ(RunTool({"show", file, "--password-stdin"}, Password + "\n").Status, 0);
 }
 
 TEST(PlanToolBinary, CtrlCAtThePasswordPromptGivesTheTerminalItsEchoBack)

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <regex>
 #include <sys/stat.h>
 
+#include "LockHolder.h"
 #include "TestPlan.h"
 #include "ToolRun.h"
 #include "uPlanEnvelope.h"
@@ -17,6 +18,25 @@ namespace {
 bool Has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Whether `password` opens the sealed plan at `path`.
+bool Opens(const std::string& path, const std::string& password)
+{
+    return RunTool({"show", path, "--password-stdin"}, password + "\n").Status == 0;
+}
+
+struct TFileStamp {
+    std::string Bytes;
+    std::int64_t Modified = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+
+TFileStamp StampOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {ReadBytes(path), std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -72,7 +92,7 @@ TEST(SealedPlans, ASealedPlanIsReadOnlyWithItsPassword)
 TEST(SealedPlans, DecodeLeavesASealedPlansPasswordOutUnlessAsked)
 {
     TTestPlanFile file;
-    ASSERT_EQ(RunTool({"seal", file.Path}).Status, 0);
+    ASSERT_EQ(RunTool({"seal", file.Path, "--keep-password"}).Status, 0);
     const std::string document = TTestPlan{}.Document();
     std::string without = document;
     without.replace(without.find("<PWD>sekret</PWD>"), 17, "<PWD></PWD>");
@@ -101,7 +121,7 @@ TEST(SealedPlans, SealThenUnsealGivesBackTheClassicPlanByteForByte)
     };
     for (const auto& c : unsealers) {
         SCOPED_TRACE(c.Name);
-        const TToolRun sealed = RunTool({"seal", file.Path, "--recipient", keys.File("hr.pub")});
+        const TToolRun sealed = RunTool({"seal", file.Path, "--keep-password", "--recipient", keys.File("hr.pub")});
         ASSERT_EQ(sealed.Status, 0) << sealed.Err;
         ASSERT_TRUE(IsSealedPlan(ReadBytes(file.Path)));
         const TToolRun shown = RunTool({"show", file.Path, "--key", keys.File("hr")});
@@ -158,7 +178,7 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
     EXPECT_EQ(mixed.Status, 0);
     EXPECT_EQ(mixed.Err, "wakanto-plan: warning: " + staffPlan +
                              " is not sealed; anyone who can write its folder may have written it\n");
-    ASSERT_EQ(RunTool({"seal", staffPlan}).Status, 0);
+    ASSERT_EQ(RunTool({"seal", staffPlan, "--keep-password"}).Status, 0);
 
     // The employee's own password opens the plan, the key's passphrase does not.
     EXPECT_EQ(RunTool({"show", dir.File("plans/0043.kwgu"), "--password-stdin"}, "swoje\n").Status, 0);
@@ -168,7 +188,7 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
 TEST(SealedPlans, ADamagedSealedPlanIsRefusedWholeAndLeftAsItIs)
 {
     TTestPlanFile file;
-    ASSERT_EQ(RunTool({"seal", file.Path}).Status, 0);
+    ASSERT_EQ(RunTool({"seal", file.Path, "--keep-password"}).Status, 0);
     std::string bytes = ReadBytes(file.Path);
     bytes[bytes.size() - 30] = static_cast<char>(bytes[bytes.size() - 30] ^ 0x40);
     ASSERT_TRUE(WriteBytes(file.Path, bytes));
@@ -181,4 +201,194 @@ TEST(SealedPlans, ADamagedSealedPlanIsRefusedWholeAndLeftAsItIs)
                              " is damaged or was changed by someone without its password or key; nothing was read\n");
         EXPECT_EQ(ReadBytes(file.Path), bytes) << args[0];
     }
+}
+
+// Everyone who could read a classic plan has its password (decode prints it):
+// sealed, it opens with a new one only.
+TEST(SealedPlans, SealGivesThePlanANewPasswordAndTheOldOneNoLongerOpensIt)
+{
+    TTestPlan fixture;
+    fixture.Checksum = 7;
+    const struct {
+        const char* Name;
+        std::vector<std::string> Options;
+        std::string Input;
+        std::vector<std::string> Typed;  // on the terminal
+    } ways[] = {
+        {"asked twice on the terminal", {}, "", {"Nowe hasło 1", "Nowe hasło 1"}},
+        {"read with --password-stdin", {"--password-stdin"}, "Nowe hasło 2\r\n", {}},
+        {"made, listed in --out-passwords", {"--out-passwords", "list.csv"}, "", {}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        TTestPlanFile file(fixture);
+        std::vector<std::string> args{"seal", file.Path};
+        for (const std::string& option : way.Options)
+            args.push_back(option == "list.csv" ? file.Dir.File("list.csv") : option);
+        TFakeTerminal terminal{way.Typed, {}};
+        const TToolRun r = RunTool(args, way.Input, &terminal);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Err, "");
+        ASSERT_TRUE(IsSealedPlan(ReadBytes(file.Path)));
+
+        std::string password;
+        if (!way.Typed.empty()) {
+            password = way.Typed.front();
+            EXPECT_EQ(terminal.Prompts, (std::vector<std::string>{"New password for " + file.Path + ": ",
+                                                                  "Repeat the new password for " + file.Path + ": "}));
+        } else if (!way.Input.empty()) {
+            password = "Nowe hasło 2";
+        } else {
+            const std::string list = ReadBytes(file.Dir.File("list.csv"));
+            std::smatch row;
+            const std::regex listed("^\xEF\xBB\xBF"
+                                    "employee-id;name;surname;file;password\r\n'0042;Anna;Kowalska;" +
+                                    file.Path + ";([2-9a-zA-Z]{4}-[2-9a-zA-Z]{4}-[2-9a-zA-Z]{4})\r\n$");
+            ASSERT_TRUE(std::regex_match(list, row, listed)) << list;
+            password = row[1];
+            struct stat st {};
+            ASSERT_EQ(::stat(file.Dir.File("list.csv").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+        EXPECT_FALSE(Opens(file.Path, "sekret"));
+        EXPECT_TRUE(Opens(file.Path, password));
+        // The plan keeps its fields; its counter goes one up, as at a save.
+        const TToolRun decoded = RunTool({"decode", "--with-password", file.Path, "--password-stdin"}, password + "\n");
+        TTestPlan expected = fixture;
+        expected.Pwd = password;
+        expected.Checksum = 8;
+        EXPECT_EQ(decoded.Out, expected.Document() + "\n");
+    }
+}
+
+TEST(SealedPlans, SealWithOutPasswordsGivesEveryPlanItsOwnPassword)
+{
+    TempDir dir;
+    TTestPlan anna, jan;
+    jan.IdEmployee = "Jan-7";
+    jan.Name = "Jan";
+    jan.Surname = "=Nowak";  // a spreadsheet's formula, as a cell
+    jan.Pwd = "janek";
+    const std::string annaPlan = dir.File("anna.kwgu"), janPlan = dir.File("jan.kwgu"), list = dir.File("nowe.csv");
+    anna.WriteTo(annaPlan);
+    jan.WriteTo(janPlan);
+    const TToolRun r = RunTool({"seal", annaPlan, janPlan, "--out-passwords", list});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    std::smatch rows;
+    const std::regex listed("^\xEF\xBB\xBF.*\r\n'0042;Anna;Kowalska;" + annaPlan + ";(\\S{14})\r\nJan-7;Jan;'=Nowak;" +
+                            janPlan + ";(\\S{14})\r\n$");
+    const std::string written = ReadBytes(list);
+    ASSERT_TRUE(std::regex_match(written, rows, listed)) << written;
+    EXPECT_NE(rows.str(1), rows.str(2));
+    EXPECT_TRUE(Opens(annaPlan, rows.str(1)));
+    EXPECT_TRUE(Opens(janPlan, rows.str(2)));
+    EXPECT_FALSE(Opens(janPlan, "janek"));
+}
+
+TEST(SealedPlans, SealThatCannotGiveEveryPlanItsNewPasswordWritesNothing)
+{
+    TempDir dir;
+    const std::string plan = dir.File("anna.kwgu"), other = dir.File("jan.kwgu"), list = dir.File("nowe.csv");
+    TTestPlan{}.WriteTo(plan);
+    TTestPlan jan;
+    jan.IdEmployee = "0043";
+    jan.WriteTo(other);
+    WriteBytes(list, "HR's own list\n");
+    const std::string sealed = dir.File("sealed.kwgu");
+    ASSERT_EQ(RunTool({"new", sealed, "--days-due", "26", "--seal", "--password-stdin"}, "x\n").Status, 0);
+    const TFileStamp before = StampOf(plan), otherBefore = StampOf(other), sealedBefore = StampOf(sealed);
+
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::vector<std::string> Typed;
+        int Status;
+        std::string Err;
+    } refused[] = {
+        {"--out-passwords over an existing file", {"seal", plan, other, "--out-passwords", list}, {}, 1,
+         list + " already exists; the new passwords go to a new file, never over another"},
+        {"the two passwords differ", {"seal", plan}, {"nowe", "nowa"}, 1, "the two passwords differ"},
+        {"the second plan's passwords differ", {"seal", plan, other}, {"nowe", "nowe", "inne", "inna"}, 1,
+         "the two passwords differ"},
+        {"an empty password", {"seal", plan}, {"", ""}, 1, "the password is empty"},
+        {"no terminal", {"seal", plan}, {}, 2, "no terminal to ask for the new passwords on"},
+        {"--password-stdin for two plans", {"seal", plan, other, "--password-stdin"}, {}, 2,
+         "--password-stdin gives the password of one plan; give --out-passwords for several"},
+        {"the same plan twice", {"seal", plan, dir.File("./anna.kwgu"), "--keep-password"}, {}, 2, "are the same plan"},
+        {"two ways at once", {"seal", plan, "--keep-password", "--out-passwords", dir.File("x.csv")}, {}, 2,
+         "exclude each other"},
+        {"a sealed plan among them", {"seal", plan, sealed, "--out-passwords", dir.File("x.csv")}, {}, 1,
+         "is a sealed plan"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        TFakeTerminal terminal{c.Typed, {}};
+        const TToolRun r = RunTool(c.Args, "", &terminal);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_TRUE(Has(r.Err, c.Err)) << r.Err;
+        EXPECT_EQ(StampOf(plan), before);
+        EXPECT_EQ(StampOf(other), otherBefore);
+        EXPECT_EQ(StampOf(sealed), sealedBefore);
+        EXPECT_EQ(ReadBytes(list), "HR's own list\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("x.csv")));
+    }
+}
+
+TEST(SealedPlans, SealWithKeepPasswordWarnsThatTheOldPasswordIsKnown)
+{
+    TTestPlanFile file;
+    const TToolRun r = RunTool({"seal", file.Path, "--keep-password"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "wakanto-plan: warning: " + file.Path +
+                         " keeps its old password, which everyone who could read the classic file knows\n");
+    EXPECT_TRUE(Opens(file.Path, "sekret"));
+    ASSERT_EQ(RunTool({"unseal", file.Path, "--password-stdin"}, "sekret\n").Status, 0);
+    EXPECT_TRUE(file.Untouched());
+}
+
+// Another process holding the plan, whatever its lock's kind: the commands
+// that replace a plan whole refuse it, before any password is asked, and
+// leave it as it was to the last nanosecond of its time stamp.
+TEST(SealedPlans, APlanAnotherProcessHoldsIsNeitherSealedNorUnsealedNorReplaced)
+{
+    TempDir dir;
+    const std::string classic = dir.File("classic.kwgu"), sealed = dir.File("sealed.kwgu");
+    TTestPlan{}.WriteTo(classic);
+    ASSERT_EQ(RunTool({"new", sealed, "--days-due", "26", "--seal", "--password-stdin"}, "sekret\n").Status, 0);
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Input;
+        const std::string& Plan;
+    } commands[] = {
+        {"encode --force", {"encode", "--force", "--raw", classic}, TTestPlan{}.Document(), classic},
+        {"new --force", {"new", "--force", classic, "--days-due", "26", "--password-stdin"}, "x\n", classic},
+        {"seal, asked on the terminal", {"seal", classic}, "", classic},
+        {"seal --out-passwords", {"seal", classic, "--out-passwords", dir.File("list.csv")}, "", classic},
+        {"unseal", {"unseal", sealed}, "", sealed},
+    };
+    for (const TLockKind kind : {TLockKind::OfdRead, TLockKind::OfdWrite, TLockKind::PosixRead,
+                                 TLockKind::FlockShared, TLockKind::FlockExclusive}) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + NameOf(kind));
+            const TFileStamp before = StampOf(c.Plan);
+            TLockHolder holder(c.Plan, kind);
+            ASSERT_TRUE(holder.Holds());
+            TFakeTerminal terminal{{"sekret", "nowe", "nowe"}, {}};
+            const TToolRun r = RunTool(c.Args, c.Input, &terminal);
+            EXPECT_EQ(r.Status, 1);
+            EXPECT_EQ(r.Err, "wakanto-plan: cannot write " + c.Plan + ": " +
+                                 (kind == TLockKind::OfdWrite ? "the plan is open in wakanto"
+                                                              : "another program has the plan open (it holds a lock "
+                                                                "on it)") +
+                                 "\n");
+            EXPECT_EQ(terminal.Prompts, std::vector<std::string>{});
+            EXPECT_EQ(StampOf(c.Plan), before);
+            EXPECT_FALSE(std::filesystem::exists(dir.File("list.csv")));
+        }
+    }
+    // Let go, the same plan is sealed.
+    TFakeTerminal terminal{{"nowe", "nowe"}, {}};
+    EXPECT_EQ(RunTool({"seal", classic}, "", &terminal).Status, 0);
+    EXPECT_TRUE(Opens(classic, "nowe"));
 }

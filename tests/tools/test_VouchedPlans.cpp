@@ -107,12 +107,14 @@ TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)
                   .Status,
               0);
     TTestPlanFile classic;  // 0042, 2027
-    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", key});
+    // Vouched for under its new password: the employee's key in the statement derives from it.
+    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", key, "--password-stdin"}, "nowe\n");
     ASSERT_EQ(sealed.Status, 0) << sealed.Err;
+    EXPECT_EQ(RunTool({"show", classic.Path, "--password-stdin"}, "nowe\n").Status, 0);
 
     for (const auto& [path, line] :
          {std::pair{dir.File("plans/0044.kwgu"), std::string(": employee 0044, year 2027, counter 0, vouched for\n")},
-          std::pair{classic.Path, std::string(": employee 0042, year 2027, counter 0, vouched for\n")}}) {
+          std::pair{classic.Path, std::string(": employee 0042, year 2027, counter 1, vouched for\n")}}) {
         const TToolRun check = RunTool({"check", path, "--key", key});
         EXPECT_EQ(check.Status, 0) << check.Err;
         EXPECT_TRUE(Has(check.Out, path + line)) << check.Out;

@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "FailingTools.h"
+#include "LockHolder.h"
 #include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uChoiceForm.h"
@@ -924,6 +925,66 @@ private slots:
         const std::optional<TTestPlan> written = TTestPlanFile::LoadFrom(plan.Path);
         QVERIFY(written);
         QCOMPARE(written->Checksum, 42);
+    }
+
+    // A reader's read lock keeps the program from taking its own: it says so
+    // before the password, and its save still writes only over the plan as loaded.
+    void aPlanAnotherProgramHoldsIsOpenedWithANoticeAndSavedOnlyUnchanged_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("read lock, unchanged: saved") << int(TLockKind::OfdRead) << false;
+        QTest::newRow("read lock, changed meanwhile: not overwritten") << int(TLockKind::OfdRead) << true;
+        QTest::newRow("flock -x, unchanged: saved") << int(TLockKind::FlockExclusive) << false;
+    }
+
+    void aPlanAnotherProgramHoldsIsOpenedWithANoticeAndSavedOnlyUnchanged()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, changedMeanwhile);
+        TTestPlanFile plan(Plan2009());
+        TLockHolder holder(plan.Path, TLockKind(kind));
+        QVERIFY(holder.Holds());
+        TTestPlan theirPlan = Plan2009();
+        theirPlan.Comment = "Zmieniony przez kadry";
+        const std::string theirs = theirPlan.FileBytes();
+        Script.Close();  // the notice
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();
+            editor.SBZapisz->click();
+            if (changedMeanwhile) {
+                QFile file(Q(plan.Path));  // written in place, as a program that takes no lock would
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                file.write(theirs.data(), qint64(theirs.size()));
+                file.resize(qint64(theirs.size()));
+            }
+        });
+        if (changedMeanwhile) {
+            Script.Close();  // the save's message
+            Script.Then([](QDialog&) { choiceForm->SpeedButton3->click(); });  // leave without saving
+        }
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY(fWakantoMain->IsClosed());
+
+        const QString notice = QStringLiteral("Informacja|Plan ") + Q(plan.Path) +
+                               QStringLiteral(" jest otwarty w innym programie. Zapis sprawdzi, czy nikt nie zmienił "
+                                              "planu w tym czasie, i niczego nie nadpisze bez pytania.");
+        QStringList expected{notice, PasswordPrompt, EditorTitle};
+        if (changedMeanwhile)
+            expected << QStringLiteral("Błąd|Plan ") + Q(plan.Path) +
+                            QStringLiteral(" został zmieniony przez inny program lub użytkownika, odkąd go wczytano. "
+                                           "Zapis usunąłby tamte zmiany.");
+        QCOMPARE(Script.Log, expected);
+        if (changedMeanwhile) {
+            QVERIFY(ReadBytes(plan.Path) == theirs);
+            return;
+        }
+        TTestPlan ours = Plan2009();
+        ours.SelectedDays = Codes({"20090706", "20090707", "20090708", "20090709", "20090710"});
+        ours.Checksum = 42;
+        QCOMPARE(TTestPlanFile::LoadFrom(plan.Path), std::optional(ours));
     }
 
     void aKilledSavesCopyComesBackOnlyWhenTheEmployeeSaysSo_data()

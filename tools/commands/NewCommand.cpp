@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <istream>
 #include <set>
 
 #include "CodePage1250.h"
@@ -91,32 +90,6 @@ std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& 
     return result;
 }
 
-namespace {
-
-std::string Password(const TParsedArgs& args, TToolIO& io)
-{
-    std::string password;
-    if (args.Has("password-stdin")) {
-        if (!std::getline(io.In, password)) throw TToolError::Failure(_("no password on standard input"));
-        if (!password.empty() && password.back() == '\r') password.pop_back();
-    } else {
-        const auto first = io.AskSecret ? io.AskSecret(_("Password: ")) : std::nullopt;
-        if (!first) throw TToolError::Usage(_("no terminal to ask for the password on; give --password-stdin"));
-        const auto second = io.AskSecret(_("Repeat the password: "));
-        if (!second || *second != *first) throw TToolError::Failure(_("the two passwords differ"));
-        password = *first;
-    }
-    if (password.empty()) throw TToolError::Failure(_("the password is empty"));
-    try {
-        return TCodePage1250::FromUtf8(password, _("the password"));
-    } catch (const TToolError&) {
-        // Without the character: nothing of a password is ever printed.
-        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
-    }
-}
-
-}  // namespace
-
 std::string TNewCommand::Summary() const
 {
     return _("make a new plan file");
@@ -200,7 +173,9 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanFile::RefuseExisting(path, force);
     const TSealing sealing(args, false, &io);
 
-    e.Pwd = Password(args, io);
+    e.Pwd = NewPassword(io, args.Has("password-stdin"),
+                        {_("Password: "), _("Repeat the password: "),
+                         _("no terminal to ask for the password on; give --password-stdin")});
     TPlanMaker::FromValues(plan).Write(path, force, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
     SaturdayHolidaysNote(args, year, io);
     return 0;

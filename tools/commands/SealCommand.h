@@ -1,7 +1,7 @@
 #pragma once
-// seal and unseal: a plan turned from the classic envelope into a sealed
-// one and back, in place through the plan road, its document kept byte for
-// byte.
+// seal and unseal: plans turned from the classic envelope into a sealed one,
+// each with a new password, and back, in place through the plan road; unseal
+// (and seal --keep-password) keeps the document byte for byte.
 
 #include "Command.h"
 

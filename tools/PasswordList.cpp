@@ -1,0 +1,57 @@
+#include "PasswordList.h"
+
+#include <sys/stat.h>
+#include <vector>
+
+#include "Csv.h"
+#include "PlanFile.h"
+#include "ToolError.h"
+#include "Translate.h"
+
+namespace {
+
+constexpr char Separator = ';';  // what Polish Excel reads as columns
+
+std::vector<std::string> Headers()
+{
+    // TRANSLATORS: the five headers of a password list, separated by semicolons.
+    const std::string names = _("employee-id;name;surname;file;password");
+    std::vector<std::string> headers;
+    for (std::size_t at = 0;;) {
+        const std::size_t semicolon = names.find(';', at);
+        headers.push_back(names.substr(at, semicolon - at));
+        if (semicolon == std::string::npos) break;
+        at = semicolon + 1;
+    }
+    return headers;
+}
+
+}  // namespace
+
+TPasswordList::TPasswordList() : text_("\xEF\xBB\xBF" + TCsv::Row(Headers(), Separator)) {}
+
+void TPasswordList::Add(const std::string& id, const std::string& name, const std::string& surname,
+                        const std::string& file, const std::string& password)
+{
+    std::string row = TCsv::Row({TCsv::TextCell(id), name, surname, file, password}, Separator);
+    text_ += row;
+    WipeString(row);
+}
+
+void TPasswordList::RefuseExisting(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        throw TToolError::Failure(
+            Format(_("{1} already exists; the new passwords go to a new file, never over another"), {path}));
+}
+
+void TPasswordList::WriteNew(const std::string& path) const
+{
+    try {
+        TPlanFile::WriteOther(path, text_, false, 0600);
+    } catch (const TToolError&) {
+        RefuseExisting(path);  // made there since it was first looked for
+        throw;
+    }
+}
