@@ -118,8 +118,13 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
     TryStrToInt(value, p.IdYear);
 
     for (auto [name, member] : {std::pair{"IDEMPLOYEE", &e.IdEmployee}, std::pair{"NAME", &e.Name},
-                                std::pair{"SURNAME", &e.Surname}, std::pair{"PWD", &e.Pwd}}) {
+                                std::pair{"SURNAME", &e.Surname}}) {
         if (result) result = reader.ReadValue(name, *member);
+    }
+    if (result) {
+        result = reader.ReadValue("PWD", value);
+        e.Pwd = value;
+        WipeText(value);
     }
 
     // The first number that does not convert ends the whole group.
@@ -249,6 +254,13 @@ std::string TWorkingWithSingleXML::BuildDocument() const
     const auto& e = EmployeeData;
     TSimpleXMLParser writer;
     writer.Clear();
+    // Room for the whole document at once: a text that grows leaves copies
+    // of its first part, the password among it, in memory it gives back.
+    std::size_t room = 1024 + 2 * (e.IdEmployee.size() + e.Name.size() + e.Surname.size() + e.Pwd.size() +
+                                   p.Comment.size());
+    for (const TStringList* days : {&p.FreeDays, &e.SelectedDays, &e.UnchangeableDays})
+        for (const std::string& day : *days) room += 2 * day.size() + 16;
+    writer.Text.reserve(room);
     writer.OpenTag("RIZURAREDUDAZU");
     writer.WriteValue("IDYEAR", std::to_string(p.IdYear));
     writer.OpenTag("SETTINGS");
@@ -268,7 +280,7 @@ std::string TWorkingWithSingleXML::BuildDocument() const
     WriteDays(writer, "SELECTEDDAYS", e.SelectedDays);
     WriteDays(writer, "UNCHANGEABLEDAYS", e.UnchangeableDays);
     writer.CloseTag("RIZURAREDUDAZU");
-    return writer.GetText();
+    return std::move(writer.Text);
 }
 
 void TWorkingWithSingleXML::Report(const TFileResult& result, const std::string& fileName, TFileStep step) const

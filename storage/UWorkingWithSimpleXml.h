@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "uGuardedText.h"
 #include "uOpenedPlan.h"
 
 // Unsorted, keeps insertion order and duplicates.
@@ -25,7 +26,7 @@ struct TEmployeeCommonData {
     std::string IdEmployee;
     std::string Name;
     std::string Surname;
-    std::string Pwd;
+    TGuardedText Pwd;  // kept out of the ordinary heap while the plan is open
     std::int32_t ThisYearDays = 0;
     std::int32_t LastYearDays = 0;
     std::int32_t Checksum = 0;

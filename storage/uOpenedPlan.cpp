@@ -80,6 +80,7 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }
+            WipeText(document);
         }
     }
     if (load.IsPlan) {
@@ -113,6 +114,7 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TW
             load.IsPlan = load.FromSafetyCopy = true;
             load.Document = std::move(document);
         }
+        WipeText(document);
         return load;
     }
     if (load.Envelope == TEnvelopeStatus::Ok) {
@@ -124,7 +126,10 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TW
 
 TFileResult TOpenedPlan::Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode)
 {
-    return SaveDocument(tools, plan.BuildDocument(), mode);
+    std::string document = plan.BuildDocument();
+    const TFileResult result = SaveDocument(tools, document, mode);
+    WipeText(document);
+    return result;
 }
 
 TFileResult TOpenedPlan::SaveDocument(TKWTools& tools, const std::string& document, TSaveMode mode)
@@ -138,11 +143,16 @@ TFileResult TOpenedPlan::SaveDocument(TKWTools& tools, const std::string& docume
 TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path)
 {
     // The plan's own file, chosen again under the same or another name.
+    std::string document = plan.BuildDocument();
     struct stat st {};
-    if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
-        return SaveDocument(tools, plan.BuildDocument(), TSaveMode::Overwrite);
+    if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode) {
+        const TFileResult result = SaveDocument(tools, document, TSaveMode::Overwrite);
+        WipeText(document);
+        return result;
+    }
 
-    const TFileResult result = Write(tools, path, plan.BuildDocument(), true, NewPlanMode, Envelope.get());
+    const TFileResult result = Write(tools, path, document, true, NewPlanMode, Envelope.get());
+    WipeText(document);
     if (result) {
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.

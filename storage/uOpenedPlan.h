@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "uGuardedText.h"
 #include "uKWTools.h"
 #include "uPlanEnvelope.h"
 
@@ -30,6 +31,14 @@ struct TPlanLoad {
     TEnvelopeStatus Envelope = TEnvelopeStatus::Ok;
 
     explicit operator bool() const { return File && IsPlan; }
+
+    TPlanLoad() = default;
+    // The document holds the plan's password.
+    ~TPlanLoad() { WipeText(Document); }
+    TPlanLoad(const TPlanLoad&) = default;
+    TPlanLoad& operator=(const TPlanLoad&) = default;
+    TPlanLoad(TPlanLoad&&) = default;
+    TPlanLoad& operator=(TPlanLoad&&) = default;
 };
 
 // Asked before a plan is put back from its safety copy, with the copy parsed

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "uGuardedText.h"
+
+TSimpleXMLParser::~TSimpleXMLParser()
+{
+    WipeText(Text);
+}
+
 void TSimpleXMLParser::UpdateLength()
 {
     // Plan texts never come near 2 GiB; a larger text is clamped so the
@@ -89,7 +96,9 @@ void TSimpleXMLParser::CloseTag(std::string_view name)
 void TSimpleXMLParser::WriteValue(std::string_view name, std::string_view value)
 {
     Text.append("<").append(name).append(">");
-    Text.append(EscapeValue(value));
+    std::string escaped = EscapeValue(value);
+    Text.append(escaped);
+    WipeText(escaped);
     Text.append("</").append(name).append(">");
     UpdateLength();
 }

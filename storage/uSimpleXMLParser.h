@@ -10,6 +10,14 @@
 
 class TSimpleXMLParser {
 public:
+    TSimpleXMLParser() = default;
+    // A plan's text holds its password: wiped, never left behind in memory.
+    ~TSimpleXMLParser();
+    TSimpleXMLParser(const TSimpleXMLParser&) = default;
+    TSimpleXMLParser& operator=(const TSimpleXMLParser&) = default;
+    TSimpleXMLParser(TSimpleXMLParser&&) = default;
+    TSimpleXMLParser& operator=(TSimpleXMLParser&&) = default;
+
     std::string Text;
     std::int32_t TextLength = 0;
     std::int32_t Cursor = 0;  // 1-based position from which the next read searches

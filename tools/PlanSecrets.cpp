@@ -299,7 +299,7 @@ TSealing::TSealing(const TParsedArgs& args, bool always, TToolIO* io) : sealed_(
     recipient_ = key;
 }
 
-std::unique_ptr<TPlanEnvelope> TSealing::For(const std::string& password, const std::string& idEmployee,
+std::unique_ptr<TPlanEnvelope> TSealing::For(std::string_view password, const std::string& idEmployee,
                                              std::int32_t year) const
 {
     if (!sealed_) return nullptr;

@@ -80,7 +80,7 @@ public:
     // The envelope for a plan with this password (code page 1250, as the
     // plan holds it); nothing for a classic plan. With --key its statement
     // names `idEmployee` and `year`. Throws TToolError.
-    std::unique_ptr<TPlanEnvelope> For(const std::string& password, const std::string& idEmployee = {},
+    std::unique_ptr<TPlanEnvelope> For(std::string_view password, const std::string& idEmployee = {},
                                        std::int32_t year = 0) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "uCodePage1250.h"
 
+#include <algorithm>
+
 #include "uCp1250.h"
 
 QString FromCp1250(const std::string& bytes)
@@ -12,7 +14,10 @@ bool ToCp1250(const QString& text, std::string& bytes)
 {
     // A lone surrogate would turn into a stand-in character on the way to UTF-8.
     if (!text.isValidUtf16()) return false;
-    const QByteArray utf8 = text.toUtf8();
+    QByteArray utf8 = text.toUtf8();
     std::size_t badAt = 0;
-    return Utf8ToCp1250(std::string_view(utf8.constData(), std::size_t(utf8.size())), bytes, badAt);
+    const bool converted = Utf8ToCp1250(std::string_view(utf8.constData(), std::size_t(utf8.size())), bytes, badAt);
+    // The text may be a password: its UTF-8 form is not left behind.
+    std::fill(utf8.begin(), utf8.end(), '\0');
+    return converted;
 }

@@ -1,5 +1,7 @@
 #include "uPromptForm.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
@@ -44,6 +46,15 @@ bool TpromptForm::Ask(const QString& Caption, const QString& Text, const QString
     const bool result = Confirmed;
     PasswordMode = false;
     return result;
+}
+
+void TpromptForm::WipeAnswer()
+{
+    // The copy shares the edit box's own buffer: writing through it reaches
+    // the characters there, which clear() alone would only let go of.
+    const QString text = wynik->text();
+    std::fill_n(const_cast<QChar*>(text.constData()), text.size(), QChar(u'\0'));
+    wynik->clear();
 }
 
 void TpromptForm::BitBtn1Click()

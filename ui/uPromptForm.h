@@ -21,6 +21,9 @@ public:
 
     // True when the user confirmed; the typed text stays in `wynik`.
     bool Ask(const QString& Caption, const QString& Text, const QString& Value);
+    // Overwrites the typed text where the edit box keeps it, then empties the
+    // box: a password, once read, stays in no ordinary memory of the program.
+    void WipeAnswer();
 
     void BitBtn1Click();
     void SpeedButton2Click();

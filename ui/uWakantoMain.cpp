@@ -197,6 +197,7 @@ TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
     // and a character the code page cannot hold never matches.
     std::string typed;
     const bool converted = ToCp1250(promptForm->wynik->text(), typed);
+    promptForm->WipeAnswer();
     const TSecretBytes password = TSecretBytes::Of(typed);
     WipeString(typed);
     if (!converted) return TPasswordCheck::Wrong;

@@ -67,7 +67,7 @@ TTestPlan TTestPlan::Of(const TWorkingWithSingleXML& plan)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
-    return {p.IdYear,     e.IdEmployee, e.Name,     e.Surname,      e.Pwd,
+    return {p.IdYear,     e.IdEmployee, e.Name,     e.Surname,      std::string(e.Pwd),
             e.ThisYearDays, e.LastYearDays, e.Checksum, p.CheckRange, p.Comment,
             p.FreeDays,   e.SelectedDays, e.UnchangeableDays};
 }
