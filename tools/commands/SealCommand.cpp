@@ -132,7 +132,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                    << '\n';
             continue;
         }
-        WipeString(e.Pwd);
+        e.Pwd.clear();  // wiped
         if (listFile) {
             std::string password = TPasswordMaker::Make();
             e.Pwd = password;  // the alphabet is the same in code page 1250
@@ -140,11 +140,14 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                      TCodePage1250::ToUtf8ForDisplay(e.Surname), plan->Path, password);
             WipeString(password);
         } else {
-            e.Pwd = NewPassword(io, fromStdin,
-                                {Format(_("New password for {1}: "), {plan->Path}),
-                                 Format(_("Repeat the new password for {1}: "), {plan->Path}),
-                                 _("no terminal to ask for the new passwords on; give --password-stdin (one plan) "
-                                   "or --out-passwords FILE")});
+            std::string password =
+                NewPassword(io, fromStdin,
+                            {Format(_("New password for {1}: "), {plan->Path}),
+                             Format(_("Repeat the new password for {1}: "), {plan->Path}),
+                             _("no terminal to ask for the new passwords on; give --password-stdin (one plan) "
+                               "or --out-passwords FILE")});
+            e.Pwd = password;
+            WipeString(password);
         }
         // The counter goes one up, as at a save: the classic copy is older.
         WipeString(plan->Document);
