@@ -51,9 +51,11 @@ bool TpromptForm::Ask(const QString& Caption, const QString& Text, const QString
 void TpromptForm::WipeAnswer()
 {
     // The copy shares the edit box's own buffer: writing through it reaches
-    // the characters there, which clear() alone would only let go of.
+    // the characters there, which clear() alone would only let go of. Text
+    // set from a literal lies in read-only memory and is no typed secret.
     const QString text = wynik->text();
-    std::fill_n(const_cast<QChar*>(text.constData()), text.size(), QChar(u'\0'));
+    if (text.data_ptr().isMutable())
+        std::fill_n(const_cast<QChar*>(text.constData()), text.size(), QChar(u'\0'));
     wynik->clear();
 }
 

@@ -14,22 +14,11 @@
 #include <unistd.h>
 
 #include "Csv.h"
+#include "Sanitizer.h"
 #include "TempDir.h"
 #include "Workbooks.h"
 
 namespace fs = std::filesystem;
-
-// Built with the address sanitizer (gcc says so in a macro, clang as a feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define WAKANTO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WAKANTO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef WAKANTO_ADDRESS_SANITIZER
-#define WAKANTO_ADDRESS_SANITIZER 0
-#endif
 
 namespace {
 

@@ -244,7 +244,7 @@ TEST(VouchedPlans, APrivateKeyOthersMayReadIsRefusedUnlessItsPassphraseGuardsIt)
     }
 
     TTestPlanFile classic;  // 0042, 2027
-    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", plain});
+    const TToolRun sealed = RunTool({"seal", classic.Path, "--key", plain, "--keep-password"});
     ASSERT_EQ(sealed.Status, 0) << sealed.Err;
     for (const std::string& key : {plain, guarded}) ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
 
@@ -319,6 +319,7 @@ TEST(VouchedPlans, WhereTheKeyVouchesALonePlanItDoesNotVouchForIsLeftOut)
     TKeyPair old;
     ASSERT_TRUE(MakeKeyPair(old));
     ASSERT_TRUE(WriteBytes(staff.Dir.File("old"), PrivateKeyText(old.Private, "", LeastSealCost)));
+    ASSERT_EQ(::chmod(staff.Dir.File("old").c_str(), 0600), 0);  // a plain private key is its owner's alone
     ASSERT_TRUE(WriteBytes(staff.Dir.File("old.pub"), PublicKeyText(old.Public)));
     for (const std::string& path : {staff.Anna, staff.Jan})
         ASSERT_EQ(RunTool({"new", path, "--force", "--year", "2027", "--days-due", "26", "--employee-id",
@@ -414,6 +415,7 @@ TEST(VouchedPlans, ALedgerThatCannotBeTrustedIsRefusedBeforeAnyPlanIsRead)
     TKeyPair old;
     ASSERT_TRUE(MakeKeyPair(old));
     ASSERT_TRUE(WriteBytes(staff.Dir.File("old"), PrivateKeyText(old.Private, "", LeastSealCost)));
+    ASSERT_EQ(::chmod(staff.Dir.File("old").c_str(), 0600), 0);  // a plain private key is its owner's alone
     const struct {
         const char* what;
         std::function<void(const std::string&)> plant;

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Sanitizer.h"
 #include "TestPlan.h"
 #include "UiTestKit.h"
 #include "uSealedPlan.h"
@@ -140,8 +141,11 @@ class PasswordMemoryTest : public QObject {
 private slots:
     void initTestCase()
     {
+        if (WAKANTO_ADDRESS_SANITIZER)
+            QSKIP("the address sanitizer owns the heap and maps terabytes of shadow: no scan of it means anything");
         TTrustedKeys::SystemFolder = Folder.File("etc");
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Folder.File("config")));
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Folder.File("state")));
     }
 
     void init()
