@@ -22,6 +22,7 @@
 #include "ToolError.h"
 #include "commands/NewCommand.h"
 #include "uFuzzPlan.h"
+#include "uPlanLimits.h"
 #include "uPolishHolidays.h"
 
 using namespace std::chrono;
@@ -137,7 +138,7 @@ void CheckEntry(const std::string& entry)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const int planYear = in.ConsumeIntegralInRange<int>(TPlanDates::MinYear, TPlanDates::MaxYear);
+    const int planYear = in.ConsumeIntegralInRange<int>(MinPlanYear, MaxPlanYear);
     const auto flags = in.ConsumeIntegral<std::uint8_t>();
     const std::string freeText = in.ConsumeRandomLengthString(512);
     const std::string chosenText = in.ConsumeRemainingBytesAsString();

@@ -16,7 +16,7 @@ TPlanYearRead TPlanYear::FromPlan(const TWorkingWithSingleXML& plan)
     const TPlanCommonData& p = plan.PlanData;
     const TEmployeeCommonData& e = plan.EmployeeData;
     TPlanYearRead read;
-    if (p.IdYear < 1 || p.IdYear > 9999) {
+    if (!PlanYearInRange(p.IdYear)) {
         read.Problem.Kind = TLayoutProblem::TKind::YearOutOfRange;
         read.Problem.Year = p.IdYear;
         return read;
@@ -26,9 +26,7 @@ TPlanYearRead TPlanYear::FromPlan(const TWorkingWithSingleXML& plan)
     year.IdEmployee = Cp1250ToUtf8Lossy(e.IdEmployee);
     year.Name = Cp1250ToUtf8Lossy(e.Name);
     year.Surname = Cp1250ToUtf8Lossy(e.Surname);
-    year.DaysDue = e.ThisYearDays;
-    year.DaysCarried = e.LastYearDays;
-    year.DaysChosen = std::int64_t(e.SelectedDays.size());
+    static_cast<TPlanFigures&>(year) = TPlanFigures::Of(plan);
     year.Counter = e.Checksum;
     const struct {
         const TStringList& Entries;
@@ -216,10 +214,8 @@ std::string DayMonthText(const year_month_day& date)
 TLeaveYear TPlanYear::LeaveYear() const
 {
     TLeaveYear leave;
+    static_cast<TPlanFigures&>(leave) = *this;
     leave.Year = Year;
-    leave.DaysDue = DaysDue;
-    leave.DaysCarried = DaysCarried;
-    leave.DaysChosen = DaysChosen;
     for (unsigned m = 1; m <= 12; ++m)
         for (unsigned d = 1; d <= 31; ++d) {
             const year_month_day date{year{Year}, month{m}, day{d}};

@@ -15,6 +15,7 @@
 
 #include "UTDayGridModel.h"
 #include "uLabourCode.h"
+#include "uPlanFigures.h"
 
 class TWorkingWithSingleXML;
 
@@ -33,28 +34,22 @@ struct TLayoutProblem {
 
 struct TPlanYearRead;
 
-struct TPlanYear {
+// The figures (DaysDue, DaysCarried, DaysChosen, Available, Left, OverLimit)
+// are the editing window's, in its 32-bit count.
+struct TPlanYear : TPlanFigures {
     enum : std::uint8_t { Free = 1, Chosen = 2, Unchangeable = 4 };
 
     std::int32_t Year = 0;
     std::string IdEmployee;
     std::string Name;
     std::string Surname;
-    std::int64_t DaysDue = 0;
-    std::int64_t DaysCarried = 0;
-    // Counted as the editing window counts: every entry of the chosen list,
-    // repeats and free days included.
-    std::int64_t DaysChosen = 0;
     std::int32_t Counter = 0;
     // Marks[month - 1][day - 1]; days past a month's end are kept but never
     // shown, as in the calendar.
     std::array<std::array<std::uint8_t, 31>, 12> Marks{};
 
-    std::int64_t Available() const { return DaysDue + DaysCarried; }
-    std::int64_t Left() const { return Available() - DaysChosen; }
-
-    // The plan's year as the calendar lays it out: its year must lie in
-    // 1..9999, and then every entry of its free, chosen and unchangeable days
+    // The plan's year as the calendar lays it out: its year must be in
+    // PlanYearInRange, and then every entry of its free, chosen and unchangeable days
     // (in that order) must be a number, filed under its day and month
     // whatever its year. Names as Cp1250ToUtf8Lossy shows them.
     static TPlanYearRead FromPlan(const TWorkingWithSingleXML& plan);

@@ -311,8 +311,8 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
             p.setBrush(CellColor(c.Weekday, plan.DayState(c.Month, c.Day)));
             p.drawRect(QRectF(c.X, y, DayW, RowH));
         }
-        p.setPen(plan.Left() < 0 ? ConflictColor : Black);
-        p.setFont(Font(figure, plan.Left() < 0));
+        p.setPen(plan.OverLimit() ? ConflictColor : Black);
+        p.setFont(Font(figure, plan.OverLimit()));
         DrawFigure(p, QRectF(tableRight, y, LeftW, RowH), QString::number(plan.Left()));
     }
 
@@ -374,7 +374,7 @@ void TYearPage::DrawEmployeePage(QPainter& p, const QRectF& target, const TPlanY
     // The figures, paired as in the editing window.
     const struct {
         const char* label;
-        std::int64_t value;
+        std::int32_t value;
         double x, y;
     } figures[] = {
         {"Urlop należny:", plan.DaysDue, M, M + 190},

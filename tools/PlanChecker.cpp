@@ -6,6 +6,7 @@
 
 #include "CodePage1250.h"
 #include "PlanDates.h"
+#include "uPlanFigures.h"
 #include "uSimpleXMLParser.h"
 #include "Translate.h"
 
@@ -75,7 +76,7 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
         CheckNumbers(*document, problems);
         for (std::string& problem : CheckTags(*document)) problems.push_back(std::move(problem));
     }
-    if (p.IdYear < TPlanDates::MinYear || p.IdYear > TPlanDates::MaxYear)
+    if (!PlanYearInRange(p.IdYear))
         problems.push_back(Format(_("the plan's year {1} is outside 1..9999"), {std::to_string(p.IdYear)}));
 
     CheckList(_("free days"), p.FreeDays, p.IdYear, problems);
@@ -92,14 +93,27 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
             problems.push_back(Format(_("chosen days: {1} is a free day"), {*date}));
     }
 
-    // Every entry counts against the days due, as in the editing window.
-    const std::int64_t due = std::int64_t{e.ThisYearDays} + e.LastYearDays;
-    const auto chosen = static_cast<std::int64_t>(e.SelectedDays.size());
-    if (p.CheckRange && chosen > due)
-        problems.push_back(Format(_("{1} days chosen, but only {2} due ({3} this year + {4} carried over) while the "
-                                    "limit check is on"),
-                                  {std::to_string(chosen), std::to_string(due), std::to_string(e.ThisYearDays),
-                                   std::to_string(e.LastYearDays)}));
+    // The limit as the editing window decides it, in its 32-bit count; every
+    // entry counts against the days due.
+    const TPlanFigures figures = TPlanFigures::Of(plan);
+    const auto number = [](std::int64_t n) { return std::to_string(n); };
+    const bool refused = TPlanFigures::SaveRefused(figures.Left(), p.CheckRange);
+    if (!figures.Wraps()) {
+        if (refused)
+            problems.push_back(Format(_("{1} days chosen, but only {2} due ({3} this year + {4} carried over) while "
+                                        "the limit check is on"),
+                                      {number(figures.DaysChosen), number(figures.Available()),
+                                       number(figures.DaysDue), number(figures.DaysCarried)}));
+    } else {
+        const char* const wrapped =
+            refused ? _("{1} this year + {2} carried over, {3} chosen, wrap around in the program's 32-bit count: it "
+                        "shows {4} available and {5} left, and refuses to save the plan while the limit check is on")
+                    : _("{1} this year + {2} carried over, {3} chosen, wrap around in the program's 32-bit count: it "
+                        "shows {4} available and {5} left");
+        problems.push_back(Format(wrapped, {number(figures.DaysDue), number(figures.DaysCarried),
+                                            number(figures.DaysChosen), number(figures.Available()),
+                                            number(figures.Left())}));
+    }
     return problems;
 }
 

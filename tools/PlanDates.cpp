@@ -5,6 +5,7 @@
 #include "ToolError.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uDayCodes.h"
+#include "uPlanLimits.h"
 #include "Translate.h"
 
 using namespace std::chrono;
@@ -43,7 +44,7 @@ year_month_day ParseDate(const std::string& text, int planYear)
     if (parts.size() == 3 && parts[0].size() != 4) throw bad(_("the year needs four digits"));
     const year_month_day date{year{y}, month{static_cast<unsigned>(std::stoi(parts[m]))},
                               day{static_cast<unsigned>(std::stoi(parts[m + 1]))}};
-    if (y < TPlanDates::MinYear || y > TPlanDates::MaxYear || !date.ok()) throw bad(_("no such day"));
+    if (!PlanYearInRange(y) || !date.ok()) throw bad(_("no such day"));
     // A plan covers one year: a date of another year cannot be in it.
     if (y != planYear) throw bad(Format(_("not in the plan's year {1}"), {std::to_string(planYear)}));
     return date;

@@ -10,11 +10,8 @@
 
 class TPlanDates {
 public:
-    static constexpr int MinYear = 1;
-    static constexpr int MaxYear = 9999;
-
-    // One item of a date list: a date or an inclusive range of dates. A date
-    // without a year is in `planYear`. Throws a usage TToolError for a date
+    // One item of a date list: a date or an inclusive range of dates, in a
+    // year in PlanYearInRange. A date without a year is in `planYear`. Throws a usage TToolError for a date
     // that does not exist or a range that runs backwards.
     static std::vector<std::chrono::year_month_day> ParseItem(const std::string& text, int planYear);
 

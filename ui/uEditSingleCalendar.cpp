@@ -33,6 +33,7 @@
 #include "uChoiceForm.h"
 #include "uInfoForm.h"
 #include "uLabourCodeHints.h"
+#include "uPlanFigures.h"
 #include "uPlainFile.h"
 #include "uYearPage.h"
 
@@ -86,12 +87,6 @@ QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, co
     } else
         label->setGeometry(rect);
     return label;
-}
-
-// Two's-complement arithmetic, as the counter has in 32 bits.
-std::int32_t Wrapped(std::int64_t value)
-{
-    return std::int32_t(std::uint32_t(std::uint64_t(value)));
 }
 
 QString LayoutProblemText(const TLayoutProblem& problem)
@@ -283,7 +278,7 @@ TPlanYear TfEditSingleCalendar::ShownYear() const
     TPlanYear year = Loaded;
     year.TakeDayStates(YearCalendar->GetYearData());
     // The window's own count, with the ticks since the show.
-    year.DaysChosen = year.Available() - DaysLeft;
+    year.TakeLeft(DaysLeft);
     return year;
 }
 
@@ -389,7 +384,7 @@ void TfEditSingleCalendar::FormShow()
     labelEmployee->adjustSize();
     labelLastYear->setText(QString::number(employee.LastYearDays));
     labelThisYear->setText(QString::number(employee.ThisYearDays));
-    DaysLeft = Wrapped(std::int64_t(employee.LastYearDays) + employee.ThisYearDays);
+    DaysLeft = TPlanFigures::Of(plan).Available();
     labelSummary->setText(QString::number(DaysLeft));
     // Each figure is read with its caption: "Urlop należny: 20".
     const std::pair<QLabel*, QLabel*> figures[] = {
@@ -408,8 +403,7 @@ void TfEditSingleCalendar::FormShow()
         return;
     }
     Loaded = std::move(*read.Year);
-    // Wrapped once is wrapped step by step: the count is 32 bits.
-    DaysLeft = Wrapped(Loaded.Left());
+    DaysLeft = Loaded.Left();
     ShowDaysLeft();
 
     ShownDays = Loaded.DayStates();
@@ -439,7 +433,7 @@ void TfEditSingleCalendar::ShowDaysLeft()
     labelLeft->setAccessibleName(Label6->text() + u' ' + labelLeft->text());
     QPalette palette = labelLeft->palette();
     palette.setColor(QPalette::WindowText,
-                     DaysLeft < 0 ? ToQColor(Red) : labelSummary->palette().color(QPalette::WindowText));
+                     TPlanFigures::OverLimit(DaysLeft) ? ToQColor(Red) : labelSummary->palette().color(QPalette::WindowText));
     labelLeft->setPalette(palette);
 }
 
@@ -450,7 +444,7 @@ void TfEditSingleCalendar::CalendarDayChanged(bool Ticked)
 
 void TfEditSingleCalendar::CalendarDaysChanged(int Change)
 {
-    DaysLeft = Wrapped(std::int64_t(DaysLeft) - Change);
+    DaysLeft = TPlanFigures::LeftAfterChoosing(DaysLeft, Change);
     ShowDaysLeft();
     // A single tick is told before the calendar takes it: the hints read the
     // calendar once it has, and once for a whole range.
@@ -480,7 +474,7 @@ bool TfEditSingleCalendar::KeepChanges()
 {
     if (LayoutFailed) return false;  // the calendar was not filled from this plan
     TWorkingWithSingleXML& plan = *PlanDocument;
-    if (DaysLeft < 0 && plan.PlanData.CheckRange) {
+    if (TPlanFigures::SaveRefused(DaysLeft, plan.PlanData.CheckRange)) {
         infoForm->Inform(QStringLiteral("Informacja"),
                          QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik."));
         return false;

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <string>
 
+#include "uPlanLimits.h"
+
 namespace {
 
 void CheckDate(std::int32_t month, std::int32_t year)
 {
-    if (month < 1 || month > 12 || year < 1 || year > 9999)
+    if (month < 1 || month > 12 || !PlanYearInRange(year))
         throw EInvalidDate("invalid date: month " + std::to_string(month) + ", year " + std::to_string(year));
 }
 

@@ -100,12 +100,13 @@ std::vector<THostilePlan> Make()
          O::Opens, "An" + shownUndefined + "na Kowalska (0042)", "Uwaga " + shownUndefined, 0, 1},
         {"10 MB comment", Ordinary([](TTestPlan& p) { p.Comment = LongComment("\r\n"); }), O::Opens,
          OrdinaryEmployee, LongComment("\n"), 0, 0},
+        // The window's 32-bit count: -2 available, -4 left, over the limit.
         {"day counts at the 32-bit limits", Ordinary([](TTestPlan& p) {
              p.ThisYearDays = INT_MAX;
              p.LastYearDays = INT_MAX;
              p.Checksum = INT_MAX;
          }),
-         O::Opens, OrdinaryEmployee, OrdinaryComment, 0, 0},
+         O::Opens, OrdinaryEmployee, OrdinaryComment, 1, 0},
         {"negative day counts at the 32-bit limits", Ordinary([](TTestPlan& p) {
              p.ThisYearDays = INT_MIN;
              p.LastYearDays = INT_MIN;

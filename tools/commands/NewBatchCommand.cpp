@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "Staging.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uPlanLimits.h"
 
 using namespace std::chrono;
 
@@ -115,14 +117,13 @@ struct TRow {
 
 std::int32_t DayCount(const std::string& text, const std::string& what)
 {
-    constexpr std::int64_t MaxDays = 1'000'000;
     std::int64_t value = 0;
-    const bool digits = !text.empty() && text.size() <= 7 &&
+    const bool digits = !text.empty() && text.size() <= std::size_t(std::numeric_limits<std::int64_t>::digits10) &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits) value = std::stoll(text);
-    if (!digits || value > MaxDays)
+    if (!digits || value > MaxPlanDays)
         throw TToolError::Failure(Format(_("{1} must be a whole number from 0 to {2}, not \"{3}\""),
-                                         {what, std::to_string(MaxDays), text}));
+                                         {what, std::to_string(MaxPlanDays), text}));
     return static_cast<std::int32_t>(value);
 }
 

@@ -14,6 +14,7 @@
 #include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uPlanLimits.h"
 #include "uPolishHolidays.h"
 
 using namespace std::chrono;
@@ -34,7 +35,7 @@ void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
 
 int TNewCommand::Year(const TParsedArgs& args)
 {
-    if (const auto year = args.Number("year", TPlanDates::MinYear, TPlanDates::MaxYear)) return *year;
+    if (const auto year = args.Number("year", MinPlanYear, MaxPlanYear)) return *year;
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
@@ -144,9 +145,8 @@ std::vector<TOptionSpec> TNewCommand::Options() const
 int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    constexpr std::int32_t MaxDays = 1'000'000;
     const int year = Year(args);
-    const auto due = args.Number("days-due", 0, MaxDays);
+    const auto due = args.Number("days-due", 0, MaxPlanDays);
     if (!due) throw TToolError::Usage(Format(_("missing {1}"), {"--days-due"}));
 
     TWorkingWithSingleXML plan;
@@ -154,7 +154,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     auto& e = plan.EmployeeData;
     p.IdYear = year;
     e.ThisYearDays = *due;
-    e.LastYearDays = args.Number("days-carried", 0, MaxDays).value_or(0);
+    e.LastYearDays = args.Number("days-carried", 0, MaxPlanDays).value_or(0);
     p.CheckRange = !args.Has("no-limit-check");
     const auto free = FreeDays(args, year);
     AddCodes(p.FreeDays, free);

@@ -15,6 +15,7 @@
 #include "Translate.h"
 #include "uCounterLedger.h"
 #include "uLabourCode.h"
+#include "uPlanLimits.h"
 #include "uCalendarFile.h"
 
 namespace {
@@ -111,7 +112,7 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway
         std::vector<std::string> row = {TCsv::TextCell(plan.IdEmployee), plan.Name, plan.Surname,
                                         std::to_string(plan.DaysDue), std::to_string(plan.DaysCarried),
                                         std::to_string(plan.DaysChosen), std::to_string(plan.Left()),
-                                        yesNo(plan.Left() < 0), PeriodsCell(plan), yesNo(findings.RestOf14Days),
+                                        yesNo(plan.OverLimit()), PeriodsCell(plan), yesNo(findings.RestOf14Days),
                                         yesNo(findings.CarriedOverCovered)};
         if (maxAway >= 0) row.push_back(std::to_string(DaysOverLimit(plan, away, maxAway)));
         csv += TCsv::Row(row, Separator);
@@ -201,7 +202,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanFile::RefuseExisting(*out, force);
 
     TPlanSecrets secrets(args, io);
-    const auto askedYear = args.Number("year", 1, 9999);
+    const auto askedYear = args.Number("year", MinPlanYear, MaxPlanYear);
     // HR's ledger, read before any plan: a damaged one stops the run.
     const auto ledgerPath = args.Value("ledger");
     TCounterLedger ledger;

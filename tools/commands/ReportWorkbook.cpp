@@ -123,8 +123,8 @@ std::string TReportCommand::Workbook(const TTeamYear& team)
         worksheet_write_number(staff, row, 3, double(plan.DaysDue), nullptr);
         worksheet_write_number(staff, row, 4, double(plan.DaysCarried), nullptr);
         worksheet_write_number(staff, row, 5, double(plan.DaysChosen), nullptr);
-        worksheet_write_number(staff, row, 6, double(plan.Left()), plan.Left() < 0 ? red : nullptr);
-        worksheet_write_string(staff, row, 7, plan.Left() < 0 ? "tak" : "nie", nullptr);
+        worksheet_write_number(staff, row, 6, double(plan.Left()), plan.OverLimit() ? red : nullptr);
+        worksheet_write_string(staff, row, 7, plan.OverLimit() ? "tak" : "nie", nullptr);
         worksheet_write_string(staff, row, 8, plan.PeriodsText().c_str(), nullptr);
         worksheet_write_string(staff, row, 9, findings.RestOf14Days ? "tak" : "nie", nullptr);
         worksheet_write_string(staff, row, 10, findings.CarriedOverCovered ? "tak" : "nie", nullptr);

@@ -13,22 +13,9 @@
 #include "PlanFile.h"
 #include "PlanSecrets.h"
 #include "Translate.h"
+#include "uPlanFigures.h"
 
 namespace {
-
-struct TCounts {
-    std::int64_t Available;
-    std::int64_t Chosen;
-    std::int64_t Left;
-};
-
-TCounts CountsOf(const TWorkingWithSingleXML& plan)
-{
-    const auto& e = plan.EmployeeData;
-    const std::int64_t available = std::int64_t{e.ThisYearDays} + e.LastYearDays;
-    const auto chosen = static_cast<std::int64_t>(e.SelectedDays.size());
-    return {available, chosen, available - chosen};
-}
 
 // Runs of consecutive days become ranges; entries that are not day codes are
 // shown as they stand, quoted.
@@ -84,7 +71,8 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
-    const TCounts counts = CountsOf(plan);
+    // As the editing window shows them.
+    const TPlanFigures counts = TPlanFigures::Of(plan);
     // Labels padded by characters, not bytes: the Polish ones hold letters of two bytes.
     const auto line = [&](const std::string& label, const std::string& value) {
         std::size_t characters = 0;
@@ -99,9 +87,9 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(_("Surname"), text(e.Surname));
     line(_("Days due"), std::to_string(e.ThisYearDays));
     line(_("Carried over"), std::to_string(e.LastYearDays));
-    line(_("Available"), std::to_string(counts.Available));
-    line(_("Chosen"), std::to_string(counts.Chosen));
-    line(_("Left"), std::to_string(counts.Left));
+    line(_("Available"), std::to_string(counts.Available()));
+    line(_("Chosen"), std::to_string(counts.DaysChosen));
+    line(_("Left"), std::to_string(counts.Left()));
     line(_("Limit check"), p.CheckRange ? _("on") : _("off"));
     line(_("Counter"), std::to_string(e.Checksum));
     if (plan.File.IsSealed()) line(_("Envelope"), SealedEnvelope(plan));
@@ -177,7 +165,7 @@ std::string Json(const TWorkingWithSingleXML& plan)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
-    const TCounts counts = CountsOf(plan);
+    const TPlanFigures counts = TPlanFigures::Of(plan);
     const auto text = [](const std::string& value, const std::string& what) {
         return JsonString(TCodePage1250::ToUtf8(value, what));
     };
@@ -189,9 +177,9 @@ std::string Json(const TWorkingWithSingleXML& plan)
         << "  \"surname\": " << text(e.Surname, _("the surname")) << ",\n"
         << "  \"daysDue\": " << e.ThisYearDays << ",\n"
         << "  \"daysCarried\": " << e.LastYearDays << ",\n"
-        << "  \"daysAvailable\": " << counts.Available << ",\n"
-        << "  \"daysChosen\": " << counts.Chosen << ",\n"
-        << "  \"daysLeft\": " << counts.Left << ",\n"
+        << "  \"daysAvailable\": " << counts.Available() << ",\n"
+        << "  \"daysChosen\": " << counts.DaysChosen << ",\n"
+        << "  \"daysLeft\": " << counts.Left() << ",\n"
         << "  \"limitCheck\": " << (p.CheckRange ? "true" : "false") << ",\n"
         << "  \"counter\": " << e.Checksum << ",\n";
     if (plan.File.IsSealed())

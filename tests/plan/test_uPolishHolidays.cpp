@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
-#include "PlanDates.h"
 #include "uPolishHolidays.h"
 
 using namespace std::chrono;
@@ -12,9 +12,12 @@ namespace {
 std::vector<std::string> Dates(int y)
 {
     std::vector<std::string> out;
-    for (const auto& d : TPolishHolidays::Of(y))
-        out.push_back(TPlanDates::Format(static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                                         static_cast<unsigned>(d.day())));
+    for (const auto& d : TPolishHolidays::Of(y)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                      static_cast<unsigned>(d.month()) % 100, static_cast<unsigned>(d.day()) % 100);
+        out.push_back(text);
+    }
     return out;
 }
 

@@ -17,15 +17,14 @@
 #include <cstdint>
 #include <vector>
 
-// A plan's year as the checks need it. Days of other years are ignored.
-struct TLeaveYear {
-    std::int32_t Year = 0;  // 1..9999
+#include "uPlanFigures.h"
+
+// A plan's year as the checks need it, with its figures as the editing
+// window counts them. Days of other years are ignored.
+struct TLeaveYear : TPlanFigures {
+    std::int32_t Year = 0;  // in PlanYearInRange
     std::vector<std::chrono::year_month_day> FreeDays;    // as the plan lists them
     std::vector<std::chrono::year_month_day> ChosenDays;  // as the calendar shows them: no free day among them
-    std::int64_t DaysDue = 0;
-    std::int64_t DaysCarried = 0;
-    // Counted as the editing window counts: every entry of the chosen list.
-    std::int64_t DaysChosen = 0;
 };
 
 // A working day that, taken as leave, joins free days into a longer break.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "uPlanFigures.h"
 #include "uPolishHolidays.h"
 
 using namespace std::chrono;
@@ -24,7 +25,7 @@ bool IsWeekend(sys_days d)
 TLabourCodeFindings CheckLabourCode(const TLeaveYear& plan)
 {
     TLabourCodeFindings found;
-    if (plan.Year < 1 || plan.Year > 9999) return found;
+    if (!PlanYearInRange(plan.Year)) return found;
 
     const year y{plan.Year};
     const sys_days first{y / January / 1};
@@ -92,8 +93,7 @@ TLabourCodeFindings CheckLabourCode(const TLeaveYear& plan)
     found.CarriedOverCovered = found.ChosenByEndOfSeptember >= plan.DaysCarried;
 
     // Art. 163 § 1, 167^2.
-    found.DaysOnDemandLeft =
-        std::clamp<std::int64_t>(plan.DaysDue + plan.DaysCarried - plan.DaysChosen, 0, 4);
+    found.DaysOnDemandLeft = std::clamp<std::int64_t>(plan.Left(), 0, 4);
 
     // Art. 130 § 2.
     for (const year_month_day& d : TPolishHolidays::Of(plan.Year))
