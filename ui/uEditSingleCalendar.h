@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "UTCalendarSelector.h"
 #include "UTDaysHistory.h"
