@@ -360,13 +360,6 @@ QCheckBox* TCalendarSelector::DayBox(int day) const
     return qobject_cast<QCheckBox*>(FindComponent(HostPanel, DayControlName(u'c', column, row)));
 }
 
-bool TCalendarSelector::IsSelectable(int day) const
-{
-    int column = 0;
-    int row = 0;
-    return CellOfDay(day, column, row) && Cells[column][row].Selectable;
-}
-
 bool TCalendarSelector::IsWorkingDay(int day) const
 {
     int column = 0;

@@ -125,7 +125,6 @@ public:
     // The same for the unchangeable mark.
     bool SetDayUnchangeable(int day, bool unchangeable);
     bool IsWorkingDay(int day) const;
-    bool IsSelectable(int day) const;
 
 private:
     bool CellOfDay(int day, int& column, int& row) const;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "uPageDrawer.h"
 #include "uYearPage.h"
 
 class QGuiApplication;

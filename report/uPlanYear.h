@@ -119,12 +119,3 @@ struct TTeamYear {
     // negative.
     int MaxAway = -1;
 };
-
-// Draws the team's year as a file; the tool is given one where pages can be
-// drawn (the drawing needs Qt's painter, the rest of the tool does not).
-class TPageDrawer {
-public:
-    virtual ~TPageDrawer() = default;
-    // `format` is "pdf", "svg" or "png"; throws std::runtime_error.
-    virtual std::string Team(const TTeamYear& team, const std::string& format) const = 0;
-};

@@ -168,15 +168,6 @@ bool MakeKeyPair(TKeyPair& pair)
     return crypto_box_keypair(pair.Public.data(), pair.Private.Data()) == 0;
 }
 
-std::string PublicKeyText(const TPublicKey& key)
-{
-    std::string text(PublicTag);
-    text += ' ';
-    text += Base64(key.data(), key.size());
-    text += '\n';
-    return text;
-}
-
 bool ReadPublicKeyText(std::string_view text, TPublicKey& key)
 {
     if (!StartSodium()) return false;
@@ -184,11 +175,6 @@ bool ReadPublicKeyText(std::string_view text, TPublicKey& key)
     if (ReadSignerPublicKeyText(text, signer)) return crypto_sign_ed25519_pk_to_curve25519(key.data(), signer.data()) == 0;
     const auto words = Words(text);
     return words.size() == 2 && words[0] == PublicTag && FromBase64(words[1], key.data(), key.size());
-}
-
-std::string PrivateKeyText(const TSecretBytes& key, std::string_view passphrase, TSealCost cost, TRandomBytes random)
-{
-    return SecretText(PrivateTag, key.Data(), passphrase, cost, random);
 }
 
 bool PrivateKeyNeedsPassphrase(std::string_view text)

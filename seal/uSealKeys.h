@@ -14,7 +14,8 @@
 //
 // The recipient slot takes the X25519 keys that libsodium converts from
 // these. Files with "-1" hold X25519 keys as they are (made before plans
-// were signed): they still open plans, but vouch for none.
+// were signed): they still open plans, but vouch for none, and none is made
+// any more.
 //
 // A passphrase protects the private key as the password protects a plan:
 // Argon2id, then XChaCha20-Poly1305.
@@ -50,13 +51,8 @@ bool ReadSignerPublicKeyText(std::string_view text, TSignKey& key);
 // Nothing when libsodium cannot start.
 bool MakeKeyPair(TKeyPair& pair);
 
-std::string PublicKeyText(const TPublicKey& key);
 // Either kind; the recipient's X25519 key.
 bool ReadPublicKeyText(std::string_view text, TPublicKey& key);
-
-// Without a passphrase the key is written as it is; the file is to be 0600.
-std::string PrivateKeyText(const TSecretBytes& key, std::string_view passphrase, TSealCost cost = DefaultSealCost,
-                           TRandomBytes random = {});
 
 enum class TKeyRead { Ok, NeedsPassphrase, WrongPassphrase, NotAKey };
 // Whether the text needs a passphrase, without one.

@@ -129,8 +129,6 @@ public:
     bool HasRecipient() const { return recipient_.has_value(); }
     // The statement of the plan last opened or made; none in version 1.
     const std::optional<TPlanStatement>& Statement() const { return statement_; }
-    // The known-answer tests' fixed bytes instead of randombytes_buf.
-    void SetRandom(TRandomBytes random) { random_ = std::move(random); }
 
 private:
     void Random(unsigned char* buffer, std::size_t size) const;

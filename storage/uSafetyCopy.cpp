@@ -42,13 +42,27 @@ int StepDown(TFileDescriptor& cur, const std::string& part, bool own, bool make)
     return 0;
 }
 
-// The program's own folder in the freedesktop state folder.
-std::string ProgramStateFolder()
+// The program's own folder in the freedesktop state folder ($XDG_STATE_HOME,
+// else ~/.local/state): the folder that must exist already, and the folders
+// below it that are the program's to make, its own one last.
+struct TStateLocation {
+    std::string Base;
+    std::vector<std::string> Own;
+
+    std::string Path() const
+    {
+        std::string path = Base;
+        for (const std::string& part : Own) path += "/" + part;
+        return path;
+    }
+};
+
+TStateLocation ProgramState()
 {
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/wakanto";
+    if (state != nullptr && state[0] == '/') return {state, {"wakanto"}};
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/state/wakanto";
+    return {home != nullptr ? home : "", {".local", "state", "wakanto"}};
 }
 
 std::vector<std::string> Parts(const std::string& path)
@@ -120,28 +134,17 @@ bool SafetyCopy::LeftBy(const std::string& now, const std::string& before, const
 TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,
                                         const std::string& leaf)
 {
-    // The freedesktop state folder: $XDG_STATE_HOME, else ~/.local/state.
-    std::string base;
-    std::vector<std::string> own;  // the folders below `base` that are the program's to make
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        base = home != nullptr ? home : "";
-        own = {".local", "state"};
-    }
-    own.push_back("wakanto");
-    if (!leaf.empty()) own.push_back(leaf);
-    path = ProgramStateFolder() + (leaf.empty() ? "" : "/" + leaf);
-    if (base.empty() || base[0] != '/') return Fail(TFileStatus::NotFound, ENOENT);
+    TStateLocation location = ProgramState();
+    if (!leaf.empty()) location.Own.push_back(leaf);
+    path = location.Path();
+    if (location.Base.empty() || location.Base[0] != '/') return Fail(TFileStatus::NotFound, ENOENT);
 
     TFileDescriptor cur(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!cur) return Fail(TFileStatus::CannotOpen, errno);
-    for (const std::string& part : Parts(base))
+    for (const std::string& part : Parts(location.Base))
         if (const int error = StepDown(cur, part, false, false); error != 0)
             return Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
-    for (const std::string& part : own)
+    for (const std::string& part : location.Own)
         if (const int error = StepDown(cur, part, true, create); error != 0)
             return Fail(error == ENOENT ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
     folder = std::move(cur);
@@ -176,7 +179,7 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
 
 std::string TKWTools::BackupFolder()
 {
-    return ProgramStateFolder() + "/backups";
+    return ProgramState().Path() + "/" + SafetyCopy::StateLeaf;
 }
 
 bool TKWTools::FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,

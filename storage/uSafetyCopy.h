@@ -13,6 +13,9 @@ namespace SafetyCopy {
 // Its name beside the plan: hidden, and never taken for a leftover of a save.
 std::string BesideName(const std::string& planName);
 
+// The folder for copies in the program's own state folder.
+inline const std::string StateLeaf = "backups";
+
 // Its name in the state folder, from the plan's folder and name.
 std::string StateName(const TPlanFileHandle& handle);
 
@@ -30,7 +33,7 @@ bool LeftBy(const std::string& now, const std::string& before, const std::string
 // folders in it the user's. `path` names it, also when it fails. With an
 // empty `leaf` the program's own state folder, wakanto, that holds it.
 TFileResult OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,
-                            const std::string& leaf = "backups");
+                            const std::string& leaf = StateLeaf);
 
 // Reads the copy `name` in the folder, when it is a regular file of a copy's size.
 bool Read(int folderFd, const std::string& name, std::string& content, std::int64_t& time);

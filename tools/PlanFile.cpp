@@ -45,15 +45,6 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
 
 }  // namespace
 
-std::string TPlanFile::ReadBytes(const std::string& path)
-{
-    TPlanFileHandle handle;
-    std::string bytes;
-    const TFileResult read = TKWTools().OpenPlan(path, {false, false}, handle, bytes);
-    if (!read) throw FileError(_("cannot read {1}: {2}"), path, read);
-    return bytes;
-}
-
 TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument,
                           TPlanSecrets* secrets)
 {

@@ -11,10 +11,6 @@ class TPlanSecrets;
 
 class TPlanFile {
 public:
-    // The file's bytes. Reading needs no write access: inspecting a plan must
-    // work on a read-only copy. Throws TToolError.
-    static std::string ReadBytes(const std::string& path);
-
     // Loads the plan as the program loads it, through the plan road (a
     // plan whose save was cut short is read from its safety copy, and `err`
     // says so), but without write access or a lock: inspecting a plan must

@@ -5,14 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QDir>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,16 +22,13 @@
 #include "uCodePage1250.h"
 #include "uApplication.h"
 #include "uFormKit.h"
-#include "uCalendarFile.h"
 #include "uChoiceForm.h"
 #include "uInfoForm.h"
 #include "uLabourCodeHints.h"
 #include "uPlanFigures.h"
-#include "uPlainFile.h"
-#include "uYearPage.h"
+#include "uPlanPrint.h"
 
-#include <cstring>
-#include <ctime>
+#include <algorithm>
 
 TfEditSingleCalendar* fEditSingleCalendar = nullptr;
 
@@ -99,15 +89,6 @@ QString LayoutProblemText(const TLayoutProblem& problem)
     return QStringLiteral("Wpis „%1” na liście %2 nie jest numerem dnia.")
                .arg(FromCp1250(problem.Entry), lists[std::size_t(problem.List)]) +
            tail;
-}
-
-// The same days chosen and marked; a day's other fields do not count.
-bool SameMarks(const TYearDayStates& a, const TYearDayStates& b)
-{
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d)
-            if (a[m][d].Selected != b[m][d].Selected || a[m][d].Unchangeable != b[m][d].Unchangeable) return false;
-    return true;
 }
 
 } // namespace
@@ -285,68 +266,18 @@ TPlanYear TfEditSingleCalendar::ShownYear() const
 void TfEditSingleCalendar::PrintPlan()
 {
     if (LayoutFailed || PlanDocument == nullptr) return;
-    const TPlanYear year = ShownYear();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);  // the page keeps its own margins
-    printer.setDocName(QStringLiteral("Grafik urlopowy %1").arg(year.Year));
-    // Printed to a file, the plan's folder and a name of this employee's own,
-    // so that a second employee's print does not replace the first.
-    printer.setOutputFileName(ProposedFile(year, QStringLiteral("Grafik urlopowy"), QStringLiteral(".pdf")));
-    // The proposal must not put printing to a file before a real printer.
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Drukuj plan"));
-    if (Application.ShowModal(dialog) != QDialog::Accepted) return;
-    // The largest A4-shaped rectangle that fits the paper, centred.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double scale = std::min(paper.width() / TYearPage::EmployeeWidthMm, paper.height() / TYearPage::EmployeeHeightMm);
-    QRectF page(0, 0, TYearPage::EmployeeWidthMm * scale, TYearPage::EmployeeHeightMm * scale);
-    page.moveCenter(QRectF(QPointF(), paper.size()).center());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się wydrukować planu."));
-        return;
-    }
-    TYearPage::DrawEmployeePage(painter, page, year);
-    painter.end();
-}
-
-QString TfEditSingleCalendar::ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const
-{
-    QString employee = QString::fromStdString(year.Name + ' ' + year.Surname).simplified();
-    // A name is a file name here: no folder separators, no control characters.
-    for (QChar& c : employee)
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
-    QString name = stem + u' ' + QString::number(year.Year);
-    if (!employee.isEmpty()) name += u' ' + employee;
-    const QFileInfo planFile(QFile::decodeName(PlanDocument->PlanData.FileName.c_str()));
-    return QDir(planFile.absolutePath()).filePath(name + suffix);
+    TPlanPrint::Print(this, ShownYear(), PlanFileName());
 }
 
 void TfEditSingleCalendar::ExportPlan()
 {
     if (LayoutFailed || PlanDocument == nullptr) return;
-    const TPlanYear year = ShownYear();
-    QFileDialog dialog(this, QStringLiteral("Eksportuj do kalendarza"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Kalendarz iCalendar (*.ics)"));
-    dialog.setDefaultSuffix(QStringLiteral("ics"));
-    // Beside the plan and named after its employee, as a print is.
-    const QFileInfo proposed(ProposedFile(year, QStringLiteral("urlop"), QStringLiteral(".ics")));
-    dialog.setDirectory(proposed.absolutePath());
-    dialog.selectFile(proposed.absoluteFilePath());
-    if (Application.ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    // The file dialog has asked before an existing file is replaced.
-    const std::string bytes = TCalendarFile::Write({year}, std::time(nullptr));
-    const TFileResult written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {true});
-    if (!written) {
-        QString message = QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path;
-        if (written.Error != 0) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(written.Error)));
-        infoForm->Inform(QStringLiteral("Błąd"), message);
-    }
+    TPlanPrint::Export(this, ShownYear(), PlanFileName());
+}
+
+QString TfEditSingleCalendar::PlanFileName() const
+{
+    return QFile::decodeName(PlanDocument->PlanData.FileName.c_str());
 }
 
 TfEditSingleCalendar::~TfEditSingleCalendar()
@@ -373,8 +304,7 @@ void TfEditSingleCalendar::FormShow()
     TWorkingWithSingleXML& plan = *PlanDocument;
     LayoutFailed = false;
     CloseDecided = false;
-    UndoSteps.clear();
-    RedoSteps.clear();
+    History = TDaysHistory{};
     yearName->setText(QString::number(plan.PlanData.IdYear));
     YearCalendar->HideYear();
     SetMarkingMode(false);
@@ -406,9 +336,8 @@ void TfEditSingleCalendar::FormShow()
     DaysLeft = Loaded.Left();
     ShowDaysLeft();
 
-    ShownDays = Loaded.DayStates();
-    Kept = {ShownDays, DaysLeft};
-    YearCalendar->SetYearData(Loaded.Year, ShownDays);
+    History.Start(Loaded.DayStates(), DaysLeft);
+    YearCalendar->SetYearData(Loaded.Year, History.Shown());
     YearCalendar->ShowYear(false);
     ShowChanges();
     // The keyboard starts in the calendar, where Space ticks the day it shows.
@@ -498,47 +427,39 @@ void TfEditSingleCalendar::SBAnulujClick()
 
 bool TfEditSingleCalendar::HasChanges() const
 {
-    return !LayoutFailed && !SameMarks(Kept.Days, ShownDays);
+    return !LayoutFailed && History.HasChanges();
 }
 
 QString TfEditSingleCalendar::ChangesText() const
 {
     if (!HasChanges()) return {};
     TPlanYear before = Loaded;
-    before.TakeDayStates(ShownDays);
+    before.TakeDayStates(History.Shown());
     TPlanYear now = Loaded;
-    now.TakeDayStates(Kept.Days);
+    now.TakeDayStates(History.Current().Days);
     return QString::fromStdString(now.ChangesText(before));
 }
 
 void TfEditSingleCalendar::DaysEdited()
 {
-    const TYearDayStates now = YearCalendar->GetYearData();
-    if (SameMarks(now, Kept.Days)) return;
-    UndoSteps.push_back(Kept);
-    RedoSteps.clear();
-    Kept = {now, DaysLeft};
-    ShowChanges();
+    if (History.Record(YearCalendar->GetYearData(), DaysLeft)) ShowChanges();
 }
 
 void TfEditSingleCalendar::Undo()
 {
-    TakeStep(UndoSteps, RedoSteps);
+    if (!LayoutFailed) TakeStep(History.Undo());
 }
 
 void TfEditSingleCalendar::Redo()
 {
-    TakeStep(RedoSteps, UndoSteps);
+    if (!LayoutFailed) TakeStep(History.Redo());
 }
 
-void TfEditSingleCalendar::TakeStep(std::vector<TDaysStep>& from, std::vector<TDaysStep>& to)
+void TfEditSingleCalendar::TakeStep(const TDaysHistory::TStep* step)
 {
-    if (from.empty() || LayoutFailed) return;
-    to.push_back(Kept);
-    Kept = from.back();
-    from.pop_back();
-    YearCalendar->TakeDayStates(Kept.Days);
-    DaysLeft = Kept.Left;
+    if (step == nullptr) return;
+    YearCalendar->TakeDayStates(step->Days);
+    DaysLeft = step->Left;
     ShowDaysLeft();
     ShowLabourCodeHints();
     ShowChanges();
@@ -549,8 +470,8 @@ void TfEditSingleCalendar::ShowChanges()
     const bool changed = HasChanges();
     // The usual mark of a document with unsaved changes.
     setWindowTitle(changed ? EditorCaption + u'*' : EditorCaption);
-    UndoAction->setEnabled(!UndoSteps.empty());
-    RedoAction->setEnabled(!RedoSteps.empty());
+    UndoAction->setEnabled(History.CanUndo());
+    RedoAction->setEnabled(History.CanRedo());
     const QString changes = ChangesText();
     const QString text = changes.isEmpty() ? QString() : QStringLiteral("Niezapisane zmiany: ") + changes;
     labelChanges->setToolTip(text);

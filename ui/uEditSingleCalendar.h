@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "UTCalendarSelector.h"
+#include "UTDaysHistory.h"
 #include "uPlanYear.h"
 
 class QAction;
@@ -84,13 +84,12 @@ public:
 
     // The calendar's context menu and its shortcuts: the employee's year on
     // one A4 page through the print dialog, and the chosen days as an
-    // iCalendar file. Both take what the calendar shows, saved or not.
+    // iCalendar file (TPlanPrint). Both take what the calendar shows, saved
+    // or not.
     QAction* PrintAction = nullptr;
     QAction* ExportAction = nullptr;
     void PrintPlan();
     void ExportPlan();
-    // A file next to the plan: "Grafik urlopowy 2027 Anna Kowalska.pdf".
-    QString ProposedFile(const TPlanYear& year, const QString& stem, const QString& suffix) const;
 
     // Undo and redo of ticks and marks, one step per click, key or Shift
     // range, the count of days left following; Ctrl+S saves as "Zapisz
@@ -122,6 +121,7 @@ private:
     void CreatePlanMenu();
     // The plan as shown: as loaded, with the calendar's days and count.
     TPlanYear ShownYear() const;
+    QString PlanFileName() const;
     void SetMarkingMode(bool on);
     void ShowDaysLeft();
     void ShowLabourCodeHints();
@@ -132,18 +132,11 @@ private:
     // The plan's year as the last FormShow laid it out.
     TPlanYear Loaded;
 
-    struct TDaysStep {
-        TYearDayStates Days{};
-        std::int32_t Left = 0;
-    };
-    // The calendar's days at the show, and as the last step left them.
-    TYearDayStates ShownDays{};
-    TDaysStep Kept;
-    std::vector<TDaysStep> UndoSteps;
-    std::vector<TDaysStep> RedoSteps;
+    // The calendar's days at the show, and the steps taken since.
+    TDaysHistory History;
     void CreateEditActions();
     void DaysEdited();
-    void TakeStep(std::vector<TDaysStep>& from, std::vector<TDaysStep>& to);
+    void TakeStep(const TDaysHistory::TStep* step);
     void ShowChanges();
     void PlaceChanges();
     QString ChangesShown;  // labelChanges' whole text

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "FirstKindKeys.h"
 #include "KnownAnswers.h"
 #include "SealedVectors.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FirstKindKeys.h"
 #include "SealedVectors.h"
 
 TEST(SealKeys, APrivateKeyComesBackOnlyWithItsPassphrase)

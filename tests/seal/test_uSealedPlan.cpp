@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "FirstKindKeys.h"
 #include "KnownAnswers.h"
 #include "SealedVectors.h"
 #include "TempDir.h"

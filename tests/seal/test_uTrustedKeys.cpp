@@ -12,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "FirstKindKeys.h"
 #include "TempDir.h"
 #include "TestPlan.h"
 #include "Unprivileged.h"

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FirstKindKeys.h"
 #include "TestPlan.h"
 #include "UWorkingWithSimpleXml.h"
 #include "ToolRun.h"

@@ -236,7 +236,6 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         const std::string& path = args.Positionals[i];
         try {
             TWorkingWithSingleXML plan;
-            plan.Inform = [](const std::string&, const std::string&) {};
             const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
             // With the key, each plan's counter: two reports side by side
             // show a plan put back to an older copy.

@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "UWorkingWithSimpleXml.h"
+#include "uPageDrawer.h"
 #include "uPlanYear.h"
 
 class TReportCommand : public TCommand {
