@@ -108,7 +108,7 @@ bool TRemoteFolder::Start()
             ::_exit(127);
         }
         bool listening = false;
-        for (int wait = 0; wait < 100 && !listening; ++wait) {
+        for (int wait = 0; wait < 600 && !listening; ++wait) {  // 30 s, for a busy machine
             int status = 0;
             if (::waitpid(sshd_, &status, WNOHANG) == sshd_) {
                 sshd_ = -1;
