@@ -32,15 +32,19 @@ bench: build
 test-asan: deps
 	@JOBS=$(JOBS) bash scripts/test-asan.sh build-asan
 
-# Each fuzz target for FUZZ_SECONDS seconds, JOBS at a time (clang, libFuzzer).
+# Each fuzz target for FUZZ_SECONDS seconds, JOBS at a time (clang, libFuzzer),
+# built in the sanitizer tree beside the tests.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh build-fuzz
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzz.sh build-asan
 
 # The Debian package, built in Release into build-package/, checked (lintian,
-# desktop entry, AppStream, file type) and copied into $(BUILD)/.
+# desktop entry, AppStream, file type) and copied into $(BUILD)/. With
+# PACKAGE_BUILD=$(BUILD), packs $(BUILD) itself, which must have been
+# configured with the package's flags (as .ci/run does).
+PACKAGE_BUILD ?= build-package
 package: deps
-	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/package.sh $(BUILD) build-package
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/package.sh $(BUILD) $(PACKAGE_BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-package

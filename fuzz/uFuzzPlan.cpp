@@ -3,17 +3,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "uPlanCipher.h"
 
 namespace {
 
-bool Holds(const std::string& text, const std::string& part)
+bool Holds(std::string_view text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
 
-bool IsCarriableLeaf(const std::string& value, const std::string& name)
+bool IsCarriableLeaf(std::string_view value, const std::string& name)
 {
     return !Holds(value, "</" + name + ">");
 }
@@ -68,7 +69,7 @@ void RequireRoundTrip(const TWorkingWithSingleXML& plan)
     Require(be.IdEmployee == e.IdEmployee, "IdEmployee");
     Require(be.Name == e.Name, "Name");
     Require(be.Surname == e.Surname, "Surname");
-    Require(be.Pwd == e.Pwd, "Pwd");
+    Require(be.Pwd.View() == e.Pwd.View(), "Pwd");
     Require(be.ThisYearDays == e.ThisYearDays, "ThisYearDays");
     Require(be.LastYearDays == e.LastYearDays, "LastYearDays");
     const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Checksum) + 1u);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into their own folder and runs each
+# Builds the libFuzzer targets in the sanitizer tree (clang; after
+# scripts/test-asan.sh they are built already) and runs each
 # for FUZZ_SECONDS seconds (default 60), JOBS of them at a time (default 2),
 # starting from the checked-in seed corpus. New inputs go to <build>/corpus,
 # crashes to <build>/artifacts; the checked-in corpus is never written to.
@@ -7,7 +8,7 @@
 # or a broken property.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-fuzz}
+build=${1:-build-asan}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-2}
 targets=()
@@ -18,8 +19,7 @@ targets+=(fuzz_date_lists)
 targets+=(fuzz_key_files)
 targets+=(fuzz_xlsx)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DWAKANTO_BUILD_FUZZ=ON -DWAKANTO_BUILD_GUI=OFF \
-  -DWAKANTO_BUILD_TESTS=OFF -DWAKANTO_BUILD_BENCH=OFF >/dev/null
+bash scripts/configure-sanitizer-tree.sh "$build"
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 mkdir -p "$build/artifacts" "$build/logs"

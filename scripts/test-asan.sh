@@ -2,13 +2,14 @@
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
 # into its own folder and runs every test there. clang, since gcc folds some
 # signed overflows away before its sanitizer sees them. LeakSanitizer runs where
-# the platform gives it (Linux x86-64 does).
+# the platform gives it (Linux x86-64 does). The fuzz targets are built in the
+# same tree (scripts/run-fuzz.sh runs them), on the same libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
 jobs=${JOBS:-2}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DWAKANTO_SANITIZE=ON -DWAKANTO_BUILD_BENCH=OFF >/dev/null
+bash scripts/configure-sanitizer-tree.sh "$build"
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1

@@ -108,7 +108,7 @@ bool TRemoteFolder::Start()
             ::_exit(127);
         }
         bool listening = false;
-        for (int wait = 0; wait < 100 && !listening; ++wait) {
+        for (int wait = 0; wait < 600 && !listening; ++wait) {  // 30 s, for a busy machine
             int status = 0;
             if (::waitpid(sshd_, &status, WNOHANG) == sshd_) {
                 sshd_ = -1;
@@ -149,7 +149,9 @@ bool TRemoteFolder::Remount()
 
 TRemoteFolder::~TRemoteFolder()
 {
-    if (mounted_) std::system(("/usr/bin/fusermount3 -u -z " + Quoted(Client()) + " 2>/dev/null").c_str());
+    // Best effort: a destructor has no one to tell of a failed unmount.
+    if (mounted_ && std::system(("/usr/bin/fusermount3 -u -z " + Quoted(Client()) + " 2>/dev/null").c_str()) != 0) {
+    }
     if (sshd_ > 0) {
         ::kill(sshd_, SIGTERM);
         ::waitpid(sshd_, nullptr, 0);

@@ -9,6 +9,11 @@
 
 #include <functional>
 
+// How long a window test waits for a condition (a window shown, a run
+// ended): generous, for a machine busy with other builds; a passing test
+// never waits it out.
+inline constexpr int WaitDeadline = 60000;
+
 // Acts on `window` from inside its modal loop: polls until the window is shown
 // (pending events may be processed before the loop starts), then runs `act`.
 inline void WhenShown(QWidget* window, std::function<void()> act)

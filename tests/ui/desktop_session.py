@@ -33,6 +33,19 @@ pyatspi = None
 program, tool = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
 failures = []
+# Every wait is for a condition, with a deadline generous enough for a machine
+# busy with other builds: a pass never waits for it, only a failure does.
+DEADLINE = 60
+
+
+def until(condition, timeout=DEADLINE):
+    """The first true value of condition() before the deadline, else the last one."""
+    deadline = time.time() + timeout
+    while True:
+        value = condition()
+        if value or time.time() >= deadline:
+            return value
+        time.sleep(0.1)
 
 
 def check(condition, what):
@@ -49,39 +62,34 @@ def start_display():
         server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
                                   stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = f":{number}"
-        for _ in range(100):
-            if server.poll() is not None:
-                break
-            if subprocess.run(["xdotool", "getmouselocation"], capture_output=True).returncode == 0:
-                manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(0.5)
-                return server, manager
-            time.sleep(0.1)
+        if until(lambda: server.poll() is not None or
+                 subprocess.run(["xdotool", "getmouselocation"], capture_output=True).returncode == 0) \
+                and server.poll() is None:
+            manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The window manager is up once it names itself on the root window.
+            until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                        capture_output=True, text=True).stdout)
+            return server, manager
         server.kill()
         server.wait()
     print("skipped: no display could be started")
     sys.exit(SKIP)
 
 
-def xdotool(*args, timeout=15):
+def xdotool(*args, timeout=DEADLINE):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout).stdout.strip()
 
 
-def window(title, timeout=15):
+def window(title):
     """The id of the visible window with exactly this title, or ""."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = xdotool("search", "--onlyvisible", "--name", f"^{title}$")
-        if found:
-            return found.split()[0]
-        time.sleep(0.1)
-    return ""
+    found = until(lambda: xdotool("search", "--onlyvisible", "--name", f"^{title}$"))
+    return found.split()[0] if found else ""
 
 
 def focus(win):
+    """Keys typed next go to win: each call returns once the window is active and has the focus."""
     xdotool("windowactivate", "--sync", win)
     xdotool("windowfocus", "--sync", win)
-    time.sleep(0.3)
 
 
 def press(win, *keys):
@@ -98,7 +106,7 @@ def type_into(win, text):
 def status(proc):
     """The run's exit status; a run that does not end is ended and fails."""
     try:
-        return proc.wait(timeout=15)
+        return proc.wait(timeout=DEADLINE)
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
@@ -123,14 +131,13 @@ def application():
     global pyatspi
     import pyatspi as reader
     pyatspi = reader
-    deadline = time.time() + 15
-    while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
+
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == "Wakanto":
                 return app
-        time.sleep(0.2)
-    return None
+        return None
+    return until(find)
 
 
 def find_all(node, role, found):
@@ -177,18 +184,23 @@ try:
     check("not found" not in icon and "_NET_WM_ICON" in icon, "the window carries its icon")
     app = application()
     check(app is not None, "the program is on the accessibility bus")
-    fields = find_all(app, pyatspi.ROLE_PASSWORD_TEXT, []) if app else []
-    check([f.name for f in fields] == ["Podaj hasło dostępu do planu."], "the password field is named by its prompt")
+    field_names = ["Podaj hasło dostępu do planu."]
+    fields = until(lambda: [f.name for f in find_all(app, pyatspi.ROLE_PASSWORD_TEXT, [])] == field_names) if app else False
+    check(fields, "the password field is named by its prompt")
     type_into(prompt, PASSWORD)
     press(prompt, "Return")
 
-    editor = window("Edycja grafiku urlopowego", timeout=20)
+    editor = window("Edycja grafiku urlopowego")
     check(bool(editor), "the editing window opens")
     if app and editor:
-        names = [w.name for w in app]
-        check("Hasło" not in names, "the closed password dialog has left the tree: %s" % names)
-        boxes = [b.name for b in find_all(app, pyatspi.ROLE_CHECK_BOX, []) if b.name.endswith("stycznia 2027")]
-        days = [int(name.split(", ")[1].split(" ")[0]) for name in boxes]
+        gone = until(lambda: "Hasło" not in [w.name for w in app])
+        check(gone, "the closed password dialog has left the tree: %s" % [w.name for w in app])
+
+        def january():
+            boxes = [b.name for b in find_all(app, pyatspi.ROLE_CHECK_BOX, []) if b.name.endswith("stycznia 2027")]
+            return [int(name.split(", ")[1].split(" ")[0]) for name in boxes]
+        until(lambda: len(january()) > 20)
+        days = january()
         check(len(days) > 20 and days == sorted(days), "the day boxes are met in date order: %s" % days[:8])
     if editor:
         press(editor, "Escape")  # nothing changed: closes without a question

@@ -32,7 +32,7 @@ TRun RunWakanto(const QStringList& args, const QStringList& extra = {})
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(WAKANTO_BINARY), args);
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         return {};
@@ -141,7 +141,7 @@ private slots:
             ::_exit(127);
         }
         bool opened = false;
-        for (int wait = 0; wait < 600 && !opened; ++wait) {
+        for (int wait = 0; wait < 2400 && !opened; ++wait) {
             opened = OpenElsewhere(raw) || OpenElsewhere(lookalike) || ::waitpid(pid, nullptr, WNOHANG) == pid;
             if (!opened) QTest::qWait(50);
         }

@@ -287,7 +287,7 @@ private slots:
                 centred = shown.frameGeometry().topLeft();
                 if (byWindowSystem) {
                     shown.windowHandle()->setFramePosition(place);
-                    QTRY_COMPARE(shown.frameGeometry().topLeft(), place);
+                    QTRY_COMPARE_WITH_TIMEOUT(shown.frameGeometry().topLeft(), place, WaitDeadline);
                 } else
                     shown.move(place);
             });

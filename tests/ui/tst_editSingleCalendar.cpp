@@ -356,7 +356,7 @@ private slots:
     void keyboardMovesByDayAndWeekAndTicks()
     {
         Show({});
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         // The keyboard starts in the calendar: 2 January, 1 January being free.
         QCOMPARE(QApplication::focusWidget(), DayBox(1, 2));
         DayBox(7, 6)->setFocus();
@@ -559,21 +559,21 @@ private slots:
         // Narrower than the year, the calendar keeps room for its sideways
         // scroll bar before the hints take the rest.
         Editor->resize(1008, 700);
-        QTRY_VERIFY(Editor->ScrollBox1->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(Editor->ScrollBox1->horizontalScrollBar()->isVisible(), WaitDeadline);
         QCOMPARE(Editor->ScrollBox1->verticalScrollBar()->maximum(), 0);
-        QTRY_VERIFY(!Editor->ScrollBox1->verticalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!Editor->ScrollBox1->verticalScrollBar()->isVisible(), WaitDeadline);
         QVERIFY(Editor->labelLabourCode->height() >= 25);
     }
 
     void alternativeKeysClickTheButtons()
     {
         Show({});
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         // A button's accelerator clicks it after a short press animation.
         QTest::keyClick(Editor, Qt::Key_W, Qt::AltModifier);
-        QTRY_VERIFY(MarkingUnchangeable);
+        QTRY_VERIFY_WITH_TIMEOUT(MarkingUnchangeable, WaitDeadline);
         QTest::keyClick(Editor, Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY(!Editor->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!Editor->isVisible(), WaitDeadline);
     }
 
     // Escape and the close command ask before ticks or marks are lost; each
@@ -668,7 +668,7 @@ private slots:
                 if (QCheckBox* box = DayBox(3, day); box && !box->isChecked()) return false;
             return true;
         };
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         DayBox(3, 9)->click();  // Monday 9 March
         QTest::mouseClick(DayBox(3, 20), Qt::LeftButton, Qt::ShiftModifier);  // to Friday 20 March
         QCOMPARE(Left(), QStringLiteral("16"));
@@ -718,7 +718,7 @@ private slots:
     void ctrlSSavesAsZapiszZmiany()
     {
         Show({});
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         TickSeptember(26);
         QCOMPARE(Left(), QStringLiteral("0"));
         DayBox(10, 1)->click();

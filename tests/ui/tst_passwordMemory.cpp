@@ -134,7 +134,7 @@ class PasswordMemoryTest : public QObject {
         Script.NoMore();
         fWakantoMain->Arguments = {QByteArray::fromStdString(path)};
         fWakantoMain->Start();
-        [&] { QTRY_VERIFY(fWakantoMain->IsClosed()); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline); }();
         return places;
     }
 

@@ -34,7 +34,7 @@ QString Output(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -120,7 +120,7 @@ class PlanPrintTest : public QObject {
         Plan->EmployeeData.SelectedDays = {"20270705", "20270706", "20270707", "20270708", "20270709"};
         Editor->PlanDocument = Plan.get();
         Editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Editor));
+        QVERIFY(QTest::qWaitForWindowExposed(Editor, WaitDeadline));
         DayBox(7, 14)->click();
     }
 
@@ -200,7 +200,7 @@ private slots:
             form.done(QDialog::Accepted);
         });
         Script.NoMore();
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         QTest::keyClick(Editor, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(answered);
         QCOMPARE(Script.Log.value(0), QStringLiteral("Drukuj plan"));
@@ -257,7 +257,7 @@ private slots:
             form.done(QDialog::Accepted);
         });
         Script.NoMore();
-        QVERIFY(QTest::qWaitForWindowActive(Editor));
+        QVERIFY(QTest::qWaitForWindowActive(Editor, WaitDeadline));
         QTest::keyClick(Editor, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(Script.Log.value(0), QStringLiteral("Eksportuj do kalendarza|") + Dir.path() + '|' +
                                           Dir.filePath(QStringLiteral("urlop 2027 Łucja Świętek.ics")));

@@ -174,7 +174,7 @@ class MainRoadTest : public QObject {
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
         NextRun();
     }
@@ -229,7 +229,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         fWakantoMain->Start();
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
     }
 
@@ -265,7 +265,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         fWakantoMain->Start();
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
         QVERIFY(!plan.Untouched());
     }
@@ -332,7 +332,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
     }
 
@@ -346,7 +346,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
 
         // Saved sealed, for the same password and the same office key.
@@ -461,7 +461,7 @@ private slots:
         else Script.Close();
         Script.NoMore();
         Run(file.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         std::filesystem::remove_all(TrustedKeys.File("config"));
         std::filesystem::remove_all(TrustedKeys.File("etc"));
         if (refusal.isEmpty()) {
@@ -535,7 +535,7 @@ private slots:
         Script.Close();
         Script.NoMore();
         Run(file.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         std::filesystem::remove_all(TrustedKeys.File("config"));
         std::filesystem::remove_all(TrustedKeys.File("etc"));
         QCOMPARE(Script.Log.size(), 2);
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(fWakantoMain->OpenEditorOnPaint);
         QCOMPARE(fWakantoMain->labelIDYear->text(), QStringLiteral("2009"));
         QCOMPARE(fWakantoMain->comments->toPlainText(), QStringLiteral("comments"));
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QVERIFY(!commentSeen);
         QCoreApplication::processEvents();
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
@@ -605,7 +605,7 @@ private slots:
         QVERIFY(!fWakantoMain->OpenEditorOnPaint);
         QCOMPARE(fWakantoMain->labelIDYear->text(), QStringLiteral("2027"));
         QCOMPARE(fWakantoMain->comments->toPlainText(), QStringLiteral("Proszę zaplanować urlop.\n<b>Druga</b> linia."));
-        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain, WaitDeadline));
         // A paint of the comment window, and whatever it posted, opens no editor.
         TEventCounter paints(fWakantoMain, QEvent::Paint);
         fWakantoMain->repaint();
@@ -640,10 +640,10 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(plan.Path);
-        QVERIFY(QTest::qWaitForWindowActive(fWakantoMain));
+        QVERIFY(QTest::qWaitForWindowActive(fWakantoMain, WaitDeadline));
         QWidget* focus = fWakantoMain->focusWidget() ? fWakantoMain->focusWidget() : fWakantoMain;
         QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log.last(), EditorTitle);
     }
 
@@ -698,7 +698,7 @@ private slots:
         Script.NoMore();
         QSignalSpy closed(fWakantoMain, &TfWakantoMain::Closed);
         Run(plan.Path);
-        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+        QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain, WaitDeadline));
         fWakantoMain->close();
         QCOMPARE(closed.count(), 1);
         QCoreApplication::processEvents();  // whatever the close posted
@@ -746,7 +746,7 @@ private slots:
         });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
 
         TTestPlan expected = fields;
         expected.Checksum = 42;
@@ -776,7 +776,7 @@ private slots:
         });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
 
         TTestPlan expected = fields;
         expected.Checksum = 42;
@@ -856,7 +856,7 @@ private slots:
             });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
 
         QCOMPARE(Script.Log.size(), 3);
         QCOMPARE(Script.Log[2], fault == QLatin1String("moved")
@@ -918,7 +918,7 @@ private slots:
         });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
         QVERIFY(whileAsked == TFileStatus::Ok);
         QVERIFY(whileEditing == TFileStatus::Locked);
@@ -966,7 +966,7 @@ private slots:
         }
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
 
         const QString notice = QStringLiteral("Informacja|Plan ") + Q(plan.Path) +
                                QStringLiteral(" jest otwarty w innym programie. Zapis sprawdzi, czy nikt nie zmienił "
@@ -1013,7 +1013,7 @@ private slots:
         }
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         const QRegularExpression asked(
             QRegularExpression::anchoredPattern(QStringLiteral("Pytanie\\|Poprzedni zapis planu ") +
                                                 QRegularExpression::escape(Q(plan.Path)) +
@@ -1069,7 +1069,7 @@ private slots:
         if (open) Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(file.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(question, QStringLiteral("Pytanie|Plan ") + Q(file.Path) +
                                QStringLiteral(" ma licznik zapisów 41, a na tym komputerze otwarto lub zapisano już "
                                               "ten plan z licznikiem 42: ktoś mógł podmienić plik na starszą kopię, "
@@ -1109,7 +1109,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBAnuluj->click(); });
         Script.NoMore();
         Run(file.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, QStringLiteral("Pytanie"), EditorTitle}));
         QVERIFY2(question.startsWith(QStringLiteral("Pytanie|Zapis liczników planów ") + Q(record) +
                                      QStringLiteral(" jest uszkodzony")),
@@ -1168,7 +1168,7 @@ private slots:
         Script.Close();
         Script.NoMore();
         Run(file.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         const QString refused = sealed ? DamagedSealedPlan.arg(Q(file.Path))
                                        : QStringLiteral("Błąd|Pojawił się błąd podczas próby wczytywania planu. Plik "
                                                         "planu jest niepoprawny lub został uszkodzony.");
@@ -1191,7 +1191,7 @@ private slots:
         Script.Editor([](TfEditSingleCalendar& editor) { editor.SBZapisz->click(); });
         Script.NoMore();
         Run(raw);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
         QVERIFY(ReadBytes(lookalike) == "not touched");
         const std::optional<TTestPlan> written = TTestPlanFile::LoadFrom(raw);
@@ -1241,7 +1241,7 @@ private slots:
         Script.Close();
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QVERIFY(!calendarShown);
         QCOMPARE(Script.Log.size(), 3);
         QVERIFY2(Script.Log[2].startsWith(QStringLiteral("Błąd|") + message), qPrintable(Script.Log[2]));
@@ -1306,7 +1306,7 @@ private slots:
         QStringList asked;
         Script.Password(QStringLiteral("Tajne"));
         Script.Editor([&](TfEditSingleCalendar& editor) {
-            QVERIFY(QTest::qWaitForWindowActive(&editor));  // for the shortcuts
+            QVERIFY(QTest::qWaitForWindowActive(&editor, WaitDeadline));  // for the shortcuts
             DayBox(7, 10)->click();
             if (answer == QLatin1String("save")) AnswerClosingQuestion(TClosingAnswer::Save, &asked);
             if (answer == QLatin1String("discard")) AnswerClosingQuestion(TClosingAnswer::Discard, &asked);
@@ -1328,7 +1328,7 @@ private slots:
         });
         Script.NoMore();
         Run(plan.Path);
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
         QCOMPARE(asked.size(), answer.isEmpty() ? 0 : 1);
         if (!asked.isEmpty())
@@ -1384,10 +1384,10 @@ private slots:
         Script.NoMore();
         Run(path);
         if (how == QLatin1String("comment")) {
-            QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain));
+            QVERIFY(QTest::qWaitForWindowExposed(fWakantoMain, WaitDeadline));
             fWakantoMain->close();
         }
-        QTRY_VERIFY(fWakantoMain->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         for (const QString& seen : std::as_const(Script.Log)) QVERIFY2(!seen.startsWith("unexpected"), qPrintable(seen));
         QCOMPARE(fWakantoMain->ExitStatus, int(ExitNotEdited));
         QVERIFY(plan.Untouched());
