@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "FirstKindKeys.h"
 #include "uFuzzPlan.h"
 #include "uSealKeys.h"
 #include "uTrustedKeys.h"
