@@ -235,6 +235,23 @@ bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fil
     return true;
 }
 
+TPlanLoad TWorkingWithSingleXML::LoadFile(const std::string& fileName, const TOpenOptions& options)
+{
+    TPlanLoad load = File.Load(*Tools, fileName, options, *this);
+    if (load) PlanData.FileName = fileName;
+    return load;
+}
+
+TPlanLoad TWorkingWithSingleXML::UnsealFile(const TEnvelopeSecret& secret)
+{
+    return File.Unseal(*Tools, secret, *this);
+}
+
+TFileResult TWorkingWithSingleXML::SaveDocument(const std::string& document, TSaveMode mode)
+{
+    return File.SaveDocument(*Tools, document, mode);
+}
+
 bool TWorkingWithSingleXML::LockPlan()
 {
     const TFileResult locked = File.Lock(*Tools);

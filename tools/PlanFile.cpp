@@ -68,7 +68,7 @@ TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& 
 
 void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)
 {
-    const TFileResult saved = plan.File.SaveDocument(*plan.Tools, document, TSaveMode::IfUnchanged);
+    const TFileResult saved = plan.SaveDocument(document, TSaveMode::IfUnchanged);
     if (saved.IsConflict())
         throw TToolError::Failure(Format(_("cannot write {1}: {2}"), {path, _("it was changed since it was read")}));
     if (!saved) throw FileError(_("cannot write {1}: {2}"), path, saved);
@@ -77,7 +77,7 @@ void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const
 TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                               bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options)
 {
-    TPlanLoad load = plan.File.Load(*plan.Tools, path, options, plan);
+    TPlanLoad load = plan.LoadFile(path, options);
     const bool held = load.File.Status == TFileStatus::Locked || load.File.Status == TFileStatus::Held;
     if (held) throw FileError(_("cannot write {1}: {2}"), path, load.File);  // read it could be
     if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);

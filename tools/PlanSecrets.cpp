@@ -13,6 +13,7 @@
 #include "Translate.h"
 #include "uFileDescriptor.h"
 #include "uSealKeys.h"
+#include "uTrustedKeys.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
         password = Password(path);
         secret.Password = password.View();
     }
-    const TPlanLoad load = plan.File.Unseal(*plan.Tools, secret, plan);
+    const TPlanLoad load = plan.UnsealFile(secret);
     switch (load.Envelope) {
     case TEnvelopeStatus::Ok:
         return load;
@@ -216,21 +217,30 @@ void TPlanSecrets::NoteClassic(const std::string& path) const
                 << '\n';
 }
 
-bool TPlanSecrets::Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan)
+bool TPlanSecrets::Vouch(const std::string& path, const TWorkingWithSingleXML& plan) const
 {
-    if (!sealed) throw TToolError::Failure(Format(_("{1} is not sealed: it may have been replaced"), {path}));
-    const auto* envelope = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
-    if (envelope == nullptr || !envelope->Statement()) return false;
-    const TPlanStatement& statement = *envelope->Statement();
-    if (signer_.Secret.Empty() || !StatementSignedBy(statement, signer_.Public))
+    // The key given is the one key trusted: a key of the first kind vouches
+    // for nothing, so no plan is vouched for by it.
+    std::vector<TSignKey> keys;
+    if (!signer_.Secret.Empty()) keys.push_back(signer_.Public);
+    switch (CheckTrust(plan, keys)) {
+    case TTrust::Vouched:
+        return true;
+    case TTrust::Untrusted:
         throw TToolError::Failure(
             Format(_("{1} is vouched for by another key than {2}: it may have been replaced"), {path, *keyFile_}));
-    if (statement.IdEmployee != plan.EmployeeData.IdEmployee || statement.Year != plan.PlanData.IdYear)
+    case TTrust::OtherEmployee: {
+        const TPlanStatement& statement = *StatementOf(plan);
         throw TToolError::Failure(Format(_("{1} was made for the employee {2} and the year {3}, not for its own "
                                            "fields: it may have been replaced"),
                                          {path, TCodePage1250::ToUtf8ForDisplay(statement.IdEmployee),
                                           std::to_string(statement.Year)}));
-    return true;
+    }
+    default:
+        if (!plan.IsSealed())
+            throw TToolError::Failure(Format(_("{1} is not sealed: it may have been replaced"), {path}));
+        return false;
+    }
 }
 
 std::string TPlanSecrets::VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched)

@@ -43,12 +43,16 @@ public:
     const TSignKey& SignerKey() const { return signer_.Public; }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
-    // for it (false for a plan made with --recipient alone). Throws
-    // TToolError for a plan it must not accept as its employee's: a classic
-    // one, one whose statement another key signed, or whose statement names
-    // another employee or year than the plan's fields. (A body that the
-    // employee's key did not sign does not open at all.)
-    bool Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan);
+    // for it (false for a plan made with --recipient alone), as CheckTrust
+    // decides it with this key as the one trusted. Throws TToolError for a
+    // plan it must not accept as its employee's: a classic one, one whose
+    // statement another key signed, or whose statement names another
+    // employee or year than the plan's fields. (A body that the employee's
+    // key did not sign does not open at all.)
+    bool Vouch(const std::string& path, const TWorkingWithSingleXML& plan) const;
+    // Whether a plan that Vouch found not vouched for is refused: where the
+    // key vouches for plans, anyone with its public half may have made it.
+    bool Refuses(bool vouched) const { return !vouched && KeyVouches(); }
     // "PATH: employee ID, year YEAR, counter N, vouched for | not vouched for".
     static std::string VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched);
 

@@ -53,9 +53,9 @@ int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     // for its employee's: anyone with the public key can make such a plan.
     bool unvouched = false;
     if (secrets.ByKey()) {
-        const bool vouched = secrets.Vouch(path, load.Sealed, plan);
+        const bool vouched = secrets.Vouch(path, plan);
         io.Out << TPlanSecrets::VouchLine(path, plan, vouched) << '\n';
-        unvouched = !vouched && secrets.KeyVouches();
+        unvouched = secrets.Refuses(vouched);
     }
     const auto problems = TPlanChecker::Check(plan, load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
