@@ -174,7 +174,7 @@ TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileN
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
     const TPlanLoad load =
-        File.Load(*Tools, fileName, {true, LockOnLoad, !LockOnLoad}, *this, RestoreQuestion(fileName));
+        File.Load(*Tools, fileName, {.ForWriting = true, .Lock = LockOnLoad, .RefuseLocked = !LockOnLoad}, *this, RestoreQuestion(fileName));
     if (!load.File) {
         Report(load.File, fileName, TFileStep::Load);
         return false;

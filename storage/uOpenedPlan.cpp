@@ -174,7 +174,7 @@ TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const s
         // there, or only held by a reader's lock, is not replaced.
         TPlanFileHandle there;
         std::string old;
-        const TFileResult opened = tools.OpenPlan(path, {true, true, false, true}, there, old);
+        const TFileResult opened = tools.OpenPlan(path, ReplaceWholePlan, there, old);
         if (opened) return tools.ReplacePlan(there, bytes, TSaveMode::Overwrite);
         if (opened.Status != TFileStatus::NotFound) return opened;
     }

@@ -49,7 +49,7 @@ std::string TPlanFile::ReadBytes(const std::string& path)
 {
     TPlanFileHandle handle;
     std::string bytes;
-    const TFileResult read = TKWTools().OpenPlan(path, {false, false}, handle, bytes);
+    const TFileResult read = TKWTools().OpenPlan(path, InspectPlan, handle, bytes);
     if (!read) throw FileError(_("cannot read {1}: {2}"), path, read);
     return bytes;
 }
@@ -57,13 +57,13 @@ std::string TPlanFile::ReadBytes(const std::string& path)
 TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument,
                           TPlanSecrets* secrets)
 {
-    return LoadWith(path, plan, err, anyDocument, secrets, {false, false});
+    return LoadWith(path, plan, err, anyDocument, secrets, InspectPlan);
 }
 
 TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                                 TPlanSecrets* secrets)
 {
-    return LoadWith(path, plan, err, false, secrets, {true, true, false, true});
+    return LoadWith(path, plan, err, false, secrets, ReplaceWholePlan);
 }
 
 void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OptionParser.h"
+#include "SecretInput.h"
 #include "ToolIO.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uSealedPlan.h"
@@ -35,12 +36,12 @@ public:
     bool ByKey() const { return keyFile_.has_value(); }
     // Whether the key given with --key (once read) vouches for plans: keys
     // of the first kind only open them.
-    bool KeyVouches() const { return !signer_.Secret.Empty(); }
+    bool KeyVouches() const { return !key_.Signer.Secret.Empty(); }
     // Reads the key given with --key now (its passphrase asked), before any
     // plan. Throws TToolError.
     void ReadKey() { Key(); }
     // The public half of the key that vouches, once read.
-    const TSignKey& SignerKey() const { return signer_.Public; }
+    const TSignKey& SignerKey() const { return key_.Signer.Public; }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
     // for it (false for a plan made with --recipient alone), as CheckTrust
@@ -63,11 +64,14 @@ private:
     TToolIO& io_;
     std::optional<std::string> keyFile_;
     bool fromStdin_;
-    TSecretBytes key_;
-    TSignerKeyPair signer_;  // empty for a key of the first kind
+    TPrivateKey key_;  // its signer empty for a key of the first kind
     TSecretBytes stdinLine_;  // --password-stdin: read once, for every plan
     bool stdinRead_ = false;
 };
+
+// Whether a command seals its plans only when asked with --seal (new,
+// new-batch) or always (seal).
+enum class TSealWhen { Asked, Always };
 
 class TSealing {
 public:
@@ -76,9 +80,8 @@ public:
 
     // Reads the recipient's public key, or the private key that vouches for
     // the plans (its passphrase asked on the terminal), now, before any work
-    // is done or a password asked. `always` for a command that seals without
-    // --seal. Throws TToolError.
-    explicit TSealing(const TParsedArgs& args, bool always = false, TToolIO* io = nullptr);
+    // is done or a password asked. Throws TToolError.
+    TSealing(const TParsedArgs& args, TToolIO& io, TSealWhen when = TSealWhen::Asked);
 
     bool Sealed() const { return sealed_; }
     // The envelope for a plan with this password (code page 1250, as the
@@ -106,8 +109,3 @@ struct TNewPasswordPrompts {
 // echo. Never empty. Throws TToolError.
 std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts);
 
-// The whole small file at `path` (a key file). Throws TToolError.
-std::string ReadKeyFile(const std::string& path);
-// The same for a private key, which is refused where group or others may
-// read it and no passphrase guards it.
-std::string ReadPrivateKeyFile(const std::string& path);

@@ -107,7 +107,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                        {"--password-stdin", "--out-passwords"}));
     RefuseTheSamePlanTwice(paths);
     if (listFile) TPasswordList::RefuseExisting(*listFile);
-    const TSealing sealing(args, true, &io);
+    const TSealing sealing(args, io, TSealWhen::Always);
 
     RoomForOpenPlans(paths.size());
     std::vector<std::unique_ptr<TToSeal>> plans;
