@@ -81,19 +81,7 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
         password = Password(path);
         secret.Password = password.View();
     }
-    const TPlanLoad load = plan.UnsealFile(secret);
-    switch (load.Envelope) {
-    case TEnvelopeStatus::Ok:
-        return load;
-    case TEnvelopeStatus::WrongSecret:
-    case TEnvelopeStatus::NeedsSecret:  // an empty password
-        throw TToolError::Failure(keyFile_ ? Format(_("{1} is not sealed for the key {2}"), {path, *keyFile_})
-                                           : Format(_("wrong password for {1}"), {path}));
-    default:
-        throw TToolError::Failure(
-            Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
-                   {path}));
-    }
+    return plan.UnsealFile(secret);
 }
 
 void TPlanSecrets::NoteClassic(const std::string& path) const

@@ -25,8 +25,8 @@ public:
     TPlanSecrets(const TParsedArgs& args, TToolIO& io);
 
     // Opens and parses the sealed plan that `path` was loaded from, up to
-    // NeedsSecret, into `plan`. Throws TToolError for a wrong password or
-    // key, and for a plan that is damaged or was changed.
+    // NeedsSecret, into `plan`, with the password or key; TPlanFile words
+    // the outcome. Throws TToolError where the secret cannot be read.
     TPlanLoad Open(const std::string& path, TWorkingWithSingleXML& plan);
 
     // With --key the plans are expected sealed: a classic one among them is
@@ -34,6 +34,7 @@ public:
     // have put it there in place of a sealed one.
     void NoteClassic(const std::string& path) const;
     bool ByKey() const { return keyFile_.has_value(); }
+    const std::optional<std::string>& KeyFile() const { return keyFile_; }
     // Whether the key given with --key (once read) vouches for plans: keys
     // of the first kind only open them.
     bool KeyVouches() const { return !key_.Signer.Secret.Empty(); }
