@@ -232,28 +232,22 @@ std::string TShowCommand::Description() const
              "\n");
 }
 
-std::vector<TOptionSpec> TShowCommand::Options() const
+std::vector<TOptionSpec> TShowCommand::PlanOptions() const
 {
-    std::vector<TOptionSpec> options{{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
-    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
-    return options;
+    return {{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
 }
 
-int TShowCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+int TShowCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const
 {
-    TWorkingWithSingleXML plan;
-    TPlanSecrets secrets(args, io);
-    const std::string& path = OnlyFile(args);
-    TPlanFile::Load(path, plan, io.Err, false, &secrets);
-    // With --key, the plans check refuses are refused here too; one the key
+    // With --key, the plans check refuses were refused already; one the key
     // does not vouch for is shown, and the status says it, as check does.
-    const bool refused = secrets.ByKey() && secrets.Refuses(secrets.Vouch(path, plan));
-    if (args.Has("json")) io.Out << Json(plan);
-    else ShowText(plan, io.Out);
+    const bool refused = loaded.Secrets.ByKey() && loaded.Secrets.Refuses(loaded.Vouched);
+    if (args.Has("json")) io.Out << Json(loaded.Plan);
+    else ShowText(loaded.Plan, io.Out);
     if (refused)
         io.Err << "wakanto-plan: "
                << Format(_("{1} is not vouched for by the key, which vouches for plans: it may have been replaced"),
-                         {path})
+                         {loaded.Path})
                << '\n';
     return refused ? TToolError::FailureStatus : 0;
 }
