@@ -148,7 +148,6 @@ TTrustedKeysRead TTrustedKeys::Read()
 TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, std::int32_t year,
                   const std::vector<TSignKey>& keys)
 {
-    if (keys.empty()) return TTrust::NoTrustedKeys;
     const auto* sealed = dynamic_cast<const TSealedEnvelope*>(envelope);
     if (sealed == nullptr || !sealed->Statement()) return TTrust::NotVouched;
     const TPlanStatement& statement = *sealed->Statement();
@@ -163,5 +162,28 @@ TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, 
                   const TTrustedKeysRead& trusted)
 {
     if (trusted.Fault) return TTrust::FaultyKeys;
+    if (trusted.Keys.empty()) return TTrust::NoTrustedKeys;
     return CheckTrust(envelope, idEmployee, year, trusted.Keys);
+}
+
+TTrust CheckTrust(const TWorkingWithSingleXML& plan, const std::vector<TSignKey>& keys)
+{
+    return CheckTrust(plan.Envelope(), plan.EmployeeData.IdEmployee, plan.PlanData.IdYear, keys);
+}
+
+TTrust CheckTrust(const TWorkingWithSingleXML& plan, const TTrustedKeysRead& trusted)
+{
+    return CheckTrust(plan.Envelope(), plan.EmployeeData.IdEmployee, plan.PlanData.IdYear, trusted);
+}
+
+const TPlanStatement* StatementOf(const TWorkingWithSingleXML& plan)
+{
+    const auto* sealed = dynamic_cast<const TSealedEnvelope*>(plan.Envelope());
+    return sealed != nullptr && sealed->Statement() ? &*sealed->Statement() : nullptr;
+}
+
+bool HasRecipientSlot(const TWorkingWithSingleXML& plan)
+{
+    const auto* sealed = dynamic_cast<const TSealedEnvelope*>(plan.Envelope());
+    return sealed != nullptr && sealed->HasRecipient();
 }

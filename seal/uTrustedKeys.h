@@ -18,6 +18,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "UWorkingWithSimpleXml.h"
 #include "uPlanEnvelope.h"
 #include "uSealedPlan.h"
 
@@ -71,11 +72,23 @@ enum class TTrust {
     FaultyKeys,     // the trusted keys themselves were refused: nothing opens
 };
 
-// What the trusted `keys` make of an opened plan: its `envelope` (a classic
-// one or a sealed one) and its own employee id and year.
+// What the `keys` make of an opened plan: its `envelope` (a classic one or
+// a sealed one) and its own employee id and year. Every key is checked;
+// with none, no plan is vouched for (Untrusted where another key signed it).
+// The one decision of whether a plan is its employee's: the program checks
+// the keys it trusts, the tool the key given with --key.
 TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, std::int32_t year,
                   const std::vector<TSignKey>& keys);
 // The same, for what TTrustedKeys::Read found: FaultyKeys where it refused
-// something, whatever the plan.
+// something, whatever the plan; NoTrustedKeys where it found none.
 TTrust CheckTrust(const TPlanEnvelope* envelope, const std::string& idEmployee, std::int32_t year,
                   const TTrustedKeysRead& trusted);
+// Both for a plan loaded into its document.
+TTrust CheckTrust(const TWorkingWithSingleXML& plan, const std::vector<TSignKey>& keys);
+TTrust CheckTrust(const TWorkingWithSingleXML& plan, const TTrustedKeysRead& trusted);
+
+// The statement of a vouched plan, to name what it says; none for a classic
+// plan or one made without a key that vouches.
+const TPlanStatement* StatementOf(const TWorkingWithSingleXML& plan);
+// Whether the plan's envelope lets a recipient key open it too.
+bool HasRecipientSlot(const TWorkingWithSingleXML& plan);

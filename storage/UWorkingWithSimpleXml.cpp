@@ -173,18 +173,18 @@ TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileN
 
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
-    const TPlanLoad load =
-        File.Load(*Tools, fileName, {true, LockOnLoad, !LockOnLoad}, *this, RestoreQuestion(fileName));
-    if (!load.File) {
+    const TOpenOptions options{.ForWriting = true, .Lock = LockOnLoad, .RefuseLocked = !LockOnLoad};
+    const TPlanLoad load = File.Load(*Tools, fileName, options, *this, RestoreQuestion(fileName));
+    switch (load.Outcome()) {
+    case TLoadOutcome::FileError:
         Report(load.File, fileName, TFileStep::Load);
         return false;
-    }
-    if (load.Sealed && load.Envelope == TEnvelopeStatus::NeedsSecret) {
+    case TLoadOutcome::NeedsSecret:
         PlanData.FileName = fileName;
-        NoteHolder(fileName);
-        return true;
+        break;
+    default:
+        if (!Loaded(load, fileName)) return false;
     }
-    if (!Loaded(load, fileName)) return false;
     NoteHolder(fileName);
     return true;
 }
@@ -202,37 +202,69 @@ void TWorkingWithSingleXML::NoteHolder(const std::string& fileName) const
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
 {
     const TPlanLoad load = File.Unseal(*Tools, secret, *this, RestoreQuestion(PlanData.FileName));
-    // Nothing given opens nothing: a sealed plan always has a password.
-    if (load.Envelope == TEnvelopeStatus::WrongSecret || load.Envelope == TEnvelopeStatus::NeedsSecret)
+    switch (load.Outcome()) {
+    case TLoadOutcome::Ok:
+    case TLoadOutcome::FromSafetyCopy:
+        Loaded(load, PlanData.FileName);
+        return TEnvelopeStatus::Ok;
+    case TLoadOutcome::WrongSecret:
+    case TLoadOutcome::NeedsSecret:  // nothing given opens nothing: a sealed plan always has a password
         return TEnvelopeStatus::WrongSecret;
-    if (!Loaded(load, PlanData.FileName))
-        return load.Envelope == TEnvelopeStatus::Ok ? TEnvelopeStatus::Damaged : load.Envelope;
-    return TEnvelopeStatus::Ok;
+    case TLoadOutcome::Unsupported:
+        Loaded(load, PlanData.FileName);
+        return TEnvelopeStatus::Unsupported;
+    default:
+        Loaded(load, PlanData.FileName);
+        return TEnvelopeStatus::Damaged;
+    }
 }
 
 bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fileName)
 {
-    if (load.Sealed && load.Envelope != TEnvelopeStatus::Ok) {
-        Inform(ErrorCaption, load.Envelope == TEnvelopeStatus::Unsupported
-                                 ? "Plan " + fileName + " jest zapieczętowany, a ten program nie umie go otworzyć."
-                                 : "Plik planu " + fileName +
-                                       " jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. "
-                                       "Plan nie zostanie otwarty ani zapisany.");
+    const auto refuse = [&](const std::string& text) {
+        Inform(ErrorCaption, text);
         File.Close();
         return false;
-    }
-    if (!load.IsPlan) {
-        Inform(ErrorCaption,
-               "Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
-               "został uszkodzony.");
-        File.Close();
-        return false;
-    }
-    if (load.FromSafetyCopy)
+    };
+    switch (load.Outcome()) {
+    case TLoadOutcome::Unsupported:
+        return refuse("Plan " + fileName + " jest zapieczętowany, a ten program nie umie go otworzyć.");
+    case TLoadOutcome::NeedsSecret:
+    case TLoadOutcome::WrongSecret:
+    case TLoadOutcome::Damaged:
+        return refuse("Plik planu " + fileName +
+                      " jest uszkodzony albo został zmieniony przez kogoś, kto nie zna hasła. "
+                      "Plan nie zostanie otwarty ani zapisany.");
+    case TLoadOutcome::NotAPlan:
+    case TLoadOutcome::FileError:
+        return refuse("Pojawił się błąd podczas próby wczytywania planu. Plik planu jest niepoprawny lub "
+                      "został uszkodzony.");
+    case TLoadOutcome::FromSafetyCopy:
         Inform("Informacja", "Poprzedni zapis planu " + fileName +
                                  " został przerwany. Wczytano plan sprzed tego zapisu; zapisanie planu naprawi plik.");
+        break;
+    case TLoadOutcome::Ok:
+        break;
+    }
     PlanData.FileName = fileName;
     return true;
+}
+
+TPlanLoad TWorkingWithSingleXML::LoadFile(const std::string& fileName, const TOpenOptions& options)
+{
+    TPlanLoad load = File.Load(*Tools, fileName, options, *this);
+    if (load) PlanData.FileName = fileName;
+    return load;
+}
+
+TPlanLoad TWorkingWithSingleXML::UnsealFile(const TEnvelopeSecret& secret)
+{
+    return File.Unseal(*Tools, secret, *this);
+}
+
+TFileResult TWorkingWithSingleXML::SaveDocument(const std::string& document, TSaveMode mode)
+{
+    return File.SaveDocument(*Tools, document, mode);
 }
 
 bool TWorkingWithSingleXML::LockPlan()

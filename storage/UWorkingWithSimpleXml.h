@@ -90,6 +90,23 @@ public:
     // (unless it is open in another program).
     TFileResult SavePlanAs(const std::string& fileName);
 
+    // What the front ends need of the plan file, so that none reaches into
+    // File or Tools. The tool words a load's outcome itself: LoadFile and
+    // UnsealFile load as LoadPlan and OpenSealedPlan do, but show nothing
+    // and ask nothing (a safety copy is taken whenever it is the plan's own).
+    TPlanLoad LoadFile(const std::string& fileName, const TOpenOptions& options);
+    TPlanLoad UnsealFile(const TEnvelopeSecret& secret);
+    // Writes the plain `document` as it stands (seal and unseal keep a
+    // plan's document byte for byte) in the envelope the plan holds now.
+    TFileResult SaveDocument(const std::string& document, TSaveMode mode);
+    // The envelope the plan came in (none before a load); the next save goes
+    // in the one given to SetEnvelope.
+    const TPlanEnvelope* Envelope() const { return File.Envelope.get(); }
+    void SetEnvelope(std::unique_ptr<TPlanEnvelope> envelope) { File.Envelope = std::move(envelope); }
+    bool IsSealed() const { return File.IsSealed(); }
+    // Lets the plan go, and its lock with it.
+    void ClosePlan() { File.Close(); }
+
     // The plain tag document that SavePlan enciphers (CHECKSUM one higher).
     std::string BuildDocument() const;
     // The counter that document holds.

@@ -81,7 +81,7 @@ bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
 {
     TPlanFileHandle handle;
     std::string bytes;
-    if (!OpenPlan(fileName, {true, false}, handle, bytes)) return false;
+    if (!OpenPlan(fileName, {.ForWriting = true, .Lock = false}, handle, bytes)) return false;
     text = std::move(bytes);
     return true;
 }

@@ -123,6 +123,13 @@ struct TOpenOptions {
     bool RefuseHeld = false;
 };
 
+// A plan read to be looked at: no write access and no lock, so that a
+// read-only copy opens, and a plan the program has open.
+inline constexpr TOpenOptions InspectPlan{.ForWriting = false, .Lock = false};
+// A plan about to be replaced whole: opened for writing and locked, and
+// refused where anyone holds a lock of any kind on it.
+inline constexpr TOpenOptions ReplaceWholePlan{.ForWriting = true, .Lock = true, .RefuseHeld = true};
+
 struct TPlainWrite;  // uPlainFile.h
 class TFileDescriptor;  // uFileDescriptor.h
 

@@ -31,6 +31,27 @@ bool SavedFrom(const std::string& saved, TWorkingWithSingleXML& plan, const std:
 
 }  // namespace
 
+TLoadOutcome TPlanLoad::Outcome() const
+{
+    if (!File) return TLoadOutcome::FileError;
+    if (Sealed) {
+        switch (Envelope) {
+        case TEnvelopeStatus::Ok:
+            break;
+        case TEnvelopeStatus::NeedsSecret:
+            return TLoadOutcome::NeedsSecret;
+        case TEnvelopeStatus::WrongSecret:
+            return TLoadOutcome::WrongSecret;
+        case TEnvelopeStatus::Unsupported:
+            return TLoadOutcome::Unsupported;
+        case TEnvelopeStatus::Damaged:
+            return TLoadOutcome::Damaged;
+        }
+    }
+    if (!IsPlan) return TLoadOutcome::NotAPlan;
+    return FromSafetyCopy ? TLoadOutcome::FromSafetyCopy : TLoadOutcome::Ok;
+}
+
 void TOpenedPlan::Close()
 {
     Handle.Close();
@@ -174,7 +195,7 @@ TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const s
         // there, or only held by a reader's lock, is not replaced.
         TPlanFileHandle there;
         std::string old;
-        const TFileResult opened = tools.OpenPlan(path, {true, true, false, true}, there, old);
+        const TFileResult opened = tools.OpenPlan(path, ReplaceWholePlan, there, old);
         if (opened) return tools.ReplacePlan(there, bytes, TSaveMode::Overwrite);
         if (opened.Status != TFileStatus::NotFound) return opened;
     }

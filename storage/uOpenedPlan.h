@@ -15,6 +15,18 @@
 
 class TWorkingWithSingleXML;
 
+// How a load ended, in one value: what both front ends word.
+enum class TLoadOutcome {
+    Ok,
+    FromSafetyCopy,  // the plan as it was before a save that was cut short
+    NeedsSecret,     // sealed: its password or a private key opens it
+    WrongSecret,     // the password or key given does not open it
+    Damaged,         // sealed, and cut short or changed
+    Unsupported,     // sealed, and this build opens no sealed plans
+    NotAPlan,        // opened, but does not parse as a plan
+    FileError,       // the file could not be opened or read: File says why
+};
+
 // How loading a plan went.
 struct TPlanLoad {
     TFileResult File;  // opening and reading the file
@@ -31,6 +43,7 @@ struct TPlanLoad {
     TEnvelopeStatus Envelope = TEnvelopeStatus::Ok;
 
     explicit operator bool() const { return File && IsPlan; }
+    TLoadOutcome Outcome() const;
 
     TPlanLoad() = default;
     // The document holds the plan's password.

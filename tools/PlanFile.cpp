@@ -48,18 +48,18 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
 TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument,
                           TPlanSecrets* secrets)
 {
-    return LoadWith(path, plan, err, anyDocument, secrets, {false, false});
+    return LoadWith(path, plan, err, anyDocument, secrets, InspectPlan);
 }
 
 TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                                 TPlanSecrets* secrets)
 {
-    return LoadWith(path, plan, err, false, secrets, {true, true, false, true});
+    return LoadWith(path, plan, err, false, secrets, ReplaceWholePlan);
 }
 
 void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)
 {
-    const TFileResult saved = plan.File.SaveDocument(*plan.Tools, document, TSaveMode::IfUnchanged);
+    const TFileResult saved = plan.SaveDocument(document, TSaveMode::IfUnchanged);
     if (saved.IsConflict())
         throw TToolError::Failure(Format(_("cannot write {1}: {2}"), {path, _("it was changed since it was read")}));
     if (!saved) throw FileError(_("cannot write {1}: {2}"), path, saved);
@@ -68,29 +68,45 @@ void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const
 TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                               bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options)
 {
-    TPlanLoad load = plan.File.Load(*plan.Tools, path, options, plan);
-    const bool held = load.File.Status == TFileStatus::Locked || load.File.Status == TFileStatus::Held;
-    if (held) throw FileError(_("cannot write {1}: {2}"), path, load.File);  // read it could be
-    if (!load.File) throw FileError(_("cannot read {1}: {2}"), path, load.File);
-    if (!load.Sealed && secrets) secrets->NoteClassic(path);
-    if (load.Sealed) {
-        if (load.Envelope == TEnvelopeStatus::NeedsSecret && secrets) load = secrets->Open(path, plan);
-        else if (load.Envelope == TEnvelopeStatus::NeedsSecret)
-            throw TToolError::Failure(Format(_("{1} is a sealed plan; this command does not read sealed plans"), {path}));
-        else if (load.Envelope == TEnvelopeStatus::Unsupported)
-            throw TToolError::Failure(Format(_("{1} is a sealed plan; this build cannot open it"), {path}));
-        else if (load.Envelope != TEnvelopeStatus::Ok)
+    TPlanLoad load = plan.LoadFile(path, options);
+    if (load.File && !load.Sealed && secrets) secrets->NoteClassic(path);
+    const bool unsealed = load.Outcome() == TLoadOutcome::NeedsSecret && secrets;
+    if (unsealed) load = secrets->Open(path, plan);
+    // Every outcome worded here, once.
+    switch (load.Outcome()) {
+    case TLoadOutcome::FileError:
+        // Read it could be; written it could not.
+        if (load.File.Status == TFileStatus::Locked || load.File.Status == TFileStatus::Held)
+            throw FileError(_("cannot write {1}: {2}"), path, load.File);
+        throw FileError(_("cannot read {1}: {2}"), path, load.File);
+    case TLoadOutcome::NeedsSecret:
+        if (!unsealed)
             throw TToolError::Failure(
-                Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
-                       {path}));
-    }
-    if (!load.IsPlan && !anyDocument) throw TToolError::Failure(NotAPlanMessage(path));
-    if (load.FromSafetyCopy)
+                Format(_("{1} is a sealed plan; this command does not read sealed plans"), {path}));
+        [[fallthrough]];  // an empty password
+    case TLoadOutcome::WrongSecret:
+        throw TToolError::Failure(secrets->KeyFile()
+                                      ? Format(_("{1} is not sealed for the key {2}"), {path, *secrets->KeyFile()})
+                                      : Format(_("wrong password for {1}"), {path}));
+    case TLoadOutcome::Unsupported:
+        throw TToolError::Failure(Format(_("{1} is a sealed plan; this build cannot open it"), {path}));
+    case TLoadOutcome::Damaged:
+        throw TToolError::Failure(
+            Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
+                   {path}));
+    case TLoadOutcome::NotAPlan:
+        if (!anyDocument) throw TToolError::Failure(NotAPlanMessage(path));
+        break;
+    case TLoadOutcome::FromSafetyCopy:
         err << "wakanto-plan: "
             << Format(_("warning: the last save of {1} was cut short; read the plan as it was before that save, "
                         "from its safety copy"),
                       {path})
             << '\n';
+        break;
+    case TLoadOutcome::Ok:
+        break;
+    }
     plan.PlanData.FileName = path;
     return load;
 }

@@ -26,7 +26,7 @@ public:
     static TPlanLoad LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
                                 TPlanSecrets* secrets);
     // Writes `document` over the plan that LoadToSave loaded, in the
-    // envelope that `plan.File` holds now; stops where the plan has changed
+    // envelope that `plan` holds now; stops where the plan has changed
     // since. Throws TToolError.
     static void Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document);
 

@@ -9,111 +9,20 @@
 #include <unistd.h>
 
 #include "CodePage1250.h"
+#include "SecretInput.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uFileDescriptor.h"
 #include "uSealKeys.h"
-
-namespace {
-
-// A password as the plan holds it: code page 1250; nothing of it is printed.
-TSecretBytes InPlanCodePage(std::string& utf8)
-{
-    std::string cp1250;
-    try {
-        cp1250 = TCodePage1250::FromUtf8(utf8, _("the password"));
-    } catch (const TToolError&) {
-        WipeString(utf8);
-        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
-    }
-    WipeString(utf8);
-    TSecretBytes secret = TSecretBytes::Of(cp1250);
-    WipeString(cp1250);
-    return secret;
-}
-
-}  // namespace
+#include "uTrustedKeys.h"
 
 std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts)
 {
-    std::string password;
-    if (fromStdin) {
-        if (!std::getline(io.In, password)) throw TToolError::Failure(_("no password on standard input"));
-        if (!password.empty() && password.back() == '\r') password.pop_back();
-    } else {
-        auto first = io.AskSecret ? io.AskSecret(prompts.First) : std::nullopt;
-        if (!first) throw TToolError::Usage(prompts.NoTerminal);
-        auto second = io.AskSecret(prompts.Again);
-        const bool same = second && *second == *first;
-        if (second) WipeString(*second);
-        if (!same) {
-            WipeString(*first);
-            throw TToolError::Failure(_("the two passwords differ"));
-        }
-        password = std::move(*first);
-    }
-    if (password.empty()) throw TToolError::Failure(_("the password is empty"));
-    try {
-        std::string cp1250 = TCodePage1250::FromUtf8(password, _("the password"));
-        WipeString(password);
-        return cp1250;
-    } catch (const TToolError&) {
-        WipeString(password);
-        // Without the character: nothing of a password is ever printed.
-        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
-    }
-}
-
-namespace {
-
-// The text of a key file, with the mode of the file it was read from.
-std::string ReadKeyFile(const std::string& path, mode_t& mode)
-{
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat status {};
-    if (!fd || ::fstat(fd.Get(), &status) != 0)
-        throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
-    mode = status.st_mode;
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            WipeString(text);
-            throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break;  // far more than a key file holds
-    }
-    std::memset(buffer, 0, sizeof buffer);
-    return text;
-}
-
-}  // namespace
-
-std::string ReadKeyFile(const std::string& path)
-{
-    mode_t mode = 0;
-    return ReadKeyFile(path, mode);
-}
-
-std::string ReadPrivateKeyFile(const std::string& path)
-{
-    mode_t mode = 0;
-    std::string text = ReadKeyFile(path, mode);
-    // As ssh: a key that others may read is no longer the owner's alone,
-    // unless its passphrase still guards it. (What is no key at all is
-    // named as such by the caller.)
-    TSecretBytes plain;
-    if ((mode & (S_IRWXG | S_IRWXO)) != 0 && ReadPrivateKeyText(text, {}, plain) == TKeyRead::Ok) {
-        WipeString(text);
-        throw TToolError::Failure(Format(_("the private key {1} has no passphrase and is accessible to other users"),
-                                         {path}));
-    }
-    return text;
+    std::string password = TSecretInput::Read(io, fromStdin,
+                                              {prompts.First, prompts.Again, prompts.NoTerminal,
+                                               _("the two passwords differ"), _("no password on standard input"),
+                                               _("the password is empty")});
+    return TSecretInput::InPlanCodePage(password);
 }
 
 std::vector<TOptionSpec> TPlanSecrets::Options()
@@ -135,50 +44,30 @@ TSecretBytes TPlanSecrets::Password(const std::string& path)
 {
     if (fromStdin_) {
         if (!stdinRead_) {
-            std::string line;
-            if (!std::getline(io_.In, line)) throw TToolError::Failure(_("no password on standard input"));
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            stdinLine_ = InPlanCodePage(line);
+            TSecretPrompts prompts;
+            prompts.NoStdin = _("no password on standard input");
+            std::string line = TSecretInput::Read(io_, true, prompts);
+            stdinLine_ = TSecretInput::InPlanCodePageSecret(line);
             stdinRead_ = true;
         }
         return TSecretBytes::Of(stdinLine_.View());
     }
-    auto typed = io_.AskSecret ? io_.AskSecret(Format(_("Password for {1}: "), {path})) : std::nullopt;
-    if (!typed)
-        throw TToolError::Usage(Format(_("{1} is sealed and there is no terminal to ask for its password on; "
-                                         "give --password-stdin or --key"),
-                                       {path}));
-    return InPlanCodePage(*typed);
+    TSecretPrompts prompts;
+    prompts.First = Format(_("Password for {1}: "), {path});
+    prompts.NoTerminal = Format(_("{1} is sealed and there is no terminal to ask for its password on; "
+                                  "give --password-stdin or --key"),
+                                {path});
+    std::string typed = TSecretInput::Read(io_, false, prompts);
+    return TSecretInput::InPlanCodePageSecret(typed);
 }
 
 const TSecretBytes& TPlanSecrets::Key()
 {
-    if (!key_.Empty()) return key_;
-    std::string text = ReadPrivateKeyFile(*keyFile_);
-    TSecretBytes passphrase;
-    if (PrivateKeyNeedsPassphrase(text)) {
-        std::optional<std::string> typed;
-        if (fromStdin_) {
-            std::string line;
-            if (std::getline(io_.In, line)) typed = std::move(line);
-            if (typed && !typed->empty() && typed->back() == '\r') typed->pop_back();
-        } else if (io_.AskSecret) {
-            typed = io_.AskSecret(Format(_("Passphrase for {1}: "), {*keyFile_}));
-        }
-        if (!typed)
-            throw TToolError::Usage(
-                Format(_("{1} is protected by a passphrase; give it on the terminal or with --password-stdin"),
-                       {*keyFile_}));
-        passphrase = TSecretBytes::Of(*typed);
-        WipeString(*typed);
-    }
-    const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), key_, &signer_);
-    WipeString(text);
-    if (read == TKeyRead::WrongPassphrase)
-        throw TToolError::Failure(Format(_("wrong passphrase for {1}"), {*keyFile_}));
-    if (read != TKeyRead::Ok)
-        throw TToolError::Failure(Format(_("{1} is not a private key of wakanto-plan keygen"), {*keyFile_}));
-    return key_;
+    if (!key_.Box.Empty()) return key_.Box;
+    key_ = TSecretInput::ReadPrivateKey(
+        *keyFile_, &io_, fromStdin_,
+        Format(_("{1} is protected by a passphrase; give it on the terminal or with --password-stdin"), {*keyFile_}));
+    return key_.Box;
 }
 
 TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& plan)
@@ -192,19 +81,7 @@ TPlanLoad TPlanSecrets::Open(const std::string& path, TWorkingWithSingleXML& pla
         password = Password(path);
         secret.Password = password.View();
     }
-    const TPlanLoad load = plan.File.Unseal(*plan.Tools, secret, plan);
-    switch (load.Envelope) {
-    case TEnvelopeStatus::Ok:
-        return load;
-    case TEnvelopeStatus::WrongSecret:
-    case TEnvelopeStatus::NeedsSecret:  // an empty password
-        throw TToolError::Failure(keyFile_ ? Format(_("{1} is not sealed for the key {2}"), {path, *keyFile_})
-                                           : Format(_("wrong password for {1}"), {path}));
-    default:
-        throw TToolError::Failure(
-            Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
-                   {path}));
-    }
+    return plan.UnsealFile(secret);
 }
 
 void TPlanSecrets::NoteClassic(const std::string& path) const
@@ -216,21 +93,30 @@ void TPlanSecrets::NoteClassic(const std::string& path) const
                 << '\n';
 }
 
-bool TPlanSecrets::Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan)
+bool TPlanSecrets::Vouch(const std::string& path, const TWorkingWithSingleXML& plan) const
 {
-    if (!sealed) throw TToolError::Failure(Format(_("{1} is not sealed: it may have been replaced"), {path}));
-    const auto* envelope = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
-    if (envelope == nullptr || !envelope->Statement()) return false;
-    const TPlanStatement& statement = *envelope->Statement();
-    if (signer_.Secret.Empty() || !StatementSignedBy(statement, signer_.Public))
+    // The key given is the one key trusted: a key of the first kind vouches
+    // for nothing, so no plan is vouched for by it.
+    std::vector<TSignKey> keys;
+    if (KeyVouches()) keys.push_back(SignerKey());
+    switch (CheckTrust(plan, keys)) {
+    case TTrust::Vouched:
+        return true;
+    case TTrust::Untrusted:
         throw TToolError::Failure(
             Format(_("{1} is vouched for by another key than {2}: it may have been replaced"), {path, *keyFile_}));
-    if (statement.IdEmployee != plan.EmployeeData.IdEmployee || statement.Year != plan.PlanData.IdYear)
+    case TTrust::OtherEmployee: {
+        const TPlanStatement& statement = *StatementOf(plan);
         throw TToolError::Failure(Format(_("{1} was made for the employee {2} and the year {3}, not for its own "
                                            "fields: it may have been replaced"),
                                          {path, TCodePage1250::ToUtf8ForDisplay(statement.IdEmployee),
                                           std::to_string(statement.Year)}));
-    return true;
+    }
+    default:
+        if (!plan.IsSealed())
+            throw TToolError::Failure(Format(_("{1} is not sealed: it may have been replaced"), {path}));
+        return false;
+    }
 }
 
 std::string TPlanSecrets::VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched)
@@ -252,7 +138,8 @@ std::vector<TOptionSpec> TSealing::Options()
     };
 }
 
-TSealing::TSealing(const TParsedArgs& args, bool always, TToolIO* io) : sealed_(always || args.Has("seal"))
+TSealing::TSealing(const TParsedArgs& args, TToolIO& io, TSealWhen when)
+    : sealed_(when == TSealWhen::Always || args.Has("seal"))
 {
     const auto file = args.Value("recipient");
     const auto keyFile = args.Value("key");
@@ -260,25 +147,9 @@ TSealing::TSealing(const TParsedArgs& args, bool always, TToolIO* io) : sealed_(
     if (keyFile) {
         if (keyFile->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--key"}));
         if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--key", "--seal"}));
-        std::string text = ReadPrivateKeyFile(*keyFile);
-        TSecretBytes passphrase;
-        if (PrivateKeyNeedsPassphrase(text)) {
-            auto typed = io && io->AskSecret ? io->AskSecret(Format(_("Passphrase for {1}: "), {*keyFile}))
-                                             : std::nullopt;
-            if (!typed)
-                throw TToolError::Usage(
-                    Format(_("{1} is protected by a passphrase; give it on the terminal"), {*keyFile}));
-            passphrase = TSecretBytes::Of(*typed);
-            WipeString(*typed);
-        }
-        TSecretBytes box;
-        TSignerKeyPair signer;
-        const TKeyRead read = ReadPrivateKeyText(text, passphrase.View(), box, &signer);
-        WipeString(text);
-        if (read == TKeyRead::WrongPassphrase)
-            throw TToolError::Failure(Format(_("wrong passphrase for {1}"), {*keyFile}));
-        if (read != TKeyRead::Ok)
-            throw TToolError::Failure(Format(_("{1} is not a private key of wakanto-plan keygen"), {*keyFile}));
+        TPrivateKey key = TSecretInput::ReadPrivateKey(
+            *keyFile, &io, false, Format(_("{1} is protected by a passphrase; give it on the terminal"), {*keyFile}));
+        TSignerKeyPair& signer = key.Signer;
         if (signer.Secret.Empty())
             throw TToolError::Failure(
                 Format(_("{1} is a key of an older wakanto-plan that cannot vouch for plans; make a new one with "

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OptionParser.h"
+#include "SecretInput.h"
 #include "ToolIO.h"
 #include "UWorkingWithSimpleXml.h"
 #include "uSealedPlan.h"
@@ -24,8 +25,8 @@ public:
     TPlanSecrets(const TParsedArgs& args, TToolIO& io);
 
     // Opens and parses the sealed plan that `path` was loaded from, up to
-    // NeedsSecret, into `plan`. Throws TToolError for a wrong password or
-    // key, and for a plan that is damaged or was changed.
+    // NeedsSecret, into `plan`, with the password or key; TPlanFile words
+    // the outcome. Throws TToolError where the secret cannot be read.
     TPlanLoad Open(const std::string& path, TWorkingWithSingleXML& plan);
 
     // With --key the plans are expected sealed: a classic one among them is
@@ -33,22 +34,27 @@ public:
     // have put it there in place of a sealed one.
     void NoteClassic(const std::string& path) const;
     bool ByKey() const { return keyFile_.has_value(); }
+    const std::optional<std::string>& KeyFile() const { return keyFile_; }
     // Whether the key given with --key (once read) vouches for plans: keys
     // of the first kind only open them.
-    bool KeyVouches() const { return !signer_.Secret.Empty(); }
+    bool KeyVouches() const { return !key_.Signer.Secret.Empty(); }
     // Reads the key given with --key now (its passphrase asked), before any
     // plan. Throws TToolError.
     void ReadKey() { Key(); }
     // The public half of the key that vouches, once read.
-    const TSignKey& SignerKey() const { return signer_.Public; }
+    const TSignKey& SignerKey() const { return key_.Signer.Public; }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
-    // for it (false for a plan made with --recipient alone). Throws
-    // TToolError for a plan it must not accept as its employee's: a classic
-    // one, one whose statement another key signed, or whose statement names
-    // another employee or year than the plan's fields. (A body that the
-    // employee's key did not sign does not open at all.)
-    bool Vouch(const std::string& path, bool sealed, const TWorkingWithSingleXML& plan);
+    // for it (false for a plan made with --recipient alone), as CheckTrust
+    // decides it with this key as the one trusted. Throws TToolError for a
+    // plan it must not accept as its employee's: a classic one, one whose
+    // statement another key signed, or whose statement names another
+    // employee or year than the plan's fields. (A body that the employee's
+    // key did not sign does not open at all.)
+    bool Vouch(const std::string& path, const TWorkingWithSingleXML& plan) const;
+    // Whether a plan that Vouch found not vouched for is refused: where the
+    // key vouches for plans, anyone with its public half may have made it.
+    bool Refuses(bool vouched) const { return !vouched && KeyVouches(); }
     // "PATH: employee ID, year YEAR, counter N, vouched for | not vouched for".
     static std::string VouchLine(const std::string& path, const TWorkingWithSingleXML& plan, bool vouched);
 
@@ -59,11 +65,14 @@ private:
     TToolIO& io_;
     std::optional<std::string> keyFile_;
     bool fromStdin_;
-    TSecretBytes key_;
-    TSignerKeyPair signer_;  // empty for a key of the first kind
+    TPrivateKey key_;  // its signer empty for a key of the first kind
     TSecretBytes stdinLine_;  // --password-stdin: read once, for every plan
     bool stdinRead_ = false;
 };
+
+// Whether a command seals its plans only when asked with --seal (new,
+// new-batch) or always (seal).
+enum class TSealWhen { Asked, Always };
 
 class TSealing {
 public:
@@ -72,9 +81,8 @@ public:
 
     // Reads the recipient's public key, or the private key that vouches for
     // the plans (its passphrase asked on the terminal), now, before any work
-    // is done or a password asked. `always` for a command that seals without
-    // --seal. Throws TToolError.
-    explicit TSealing(const TParsedArgs& args, bool always = false, TToolIO* io = nullptr);
+    // is done or a password asked. Throws TToolError.
+    TSealing(const TParsedArgs& args, TToolIO& io, TSealWhen when = TSealWhen::Asked);
 
     bool Sealed() const { return sealed_; }
     // The envelope for a plan with this password (code page 1250, as the
@@ -102,8 +110,3 @@ struct TNewPasswordPrompts {
 // echo. Never empty. Throws TToolError.
 std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts);
 
-// The whole small file at `path` (a key file). Throws TToolError.
-std::string ReadKeyFile(const std::string& path);
-// The same for a private key, which is refused where group or others may
-// read it and no passphrase guards it.
-std::string ReadPrivateKeyFile(const std::string& path);

@@ -202,7 +202,7 @@ TfWakantoMain::TPasswordCheck TfWakantoMain::CheckPassword()
     WipeString(typed);
     if (!converted) return TPasswordCheck::Wrong;
     // A sealed plan is opened by the password itself, and read only then.
-    if (Plan->File.IsSealed()) {
+    if (Plan->IsSealed()) {
         const TEnvelopeStatus opened = Plan->OpenSealedPlan({password.View(), {}});
         if (opened == TEnvelopeStatus::WrongSecret) return TPasswordCheck::Wrong;
         if (opened != TEnvelopeStatus::Ok) return TPasswordCheck::Refused;
@@ -232,7 +232,7 @@ bool TfWakantoMain::CheckCounter()
         OlderPlanAccepted = check.Verdict == TCounterCheck::TVerdict::Lower;
         return true;
     }
-    Plan->File.Close();
+    Plan->ClosePlan();
     return false;
 }
 
@@ -273,13 +273,13 @@ bool TfWakantoMain::CheckTrustedKeys()
     // Read after the password, so that a refusal names a plan it opened.
     const TTrustedKeysRead trusted = TTrustedKeys::Read();
     const TTrust trust =
-        CheckTrust(Plan->File.Envelope.get(), Plan->EmployeeData.IdEmployee, Plan->PlanData.IdYear, trusted);
+        CheckTrust(*Plan, trusted);
     if (trust == TTrust::NoTrustedKeys || trust == TTrust::Vouched) return true;
     if (trust == TTrust::FaultyKeys) {
         infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można ustalić, którym kluczom ten komputer ufa: ") +
                                                      TrustedKeyFaultText(*trusted.Fault) +
                                                      QStringLiteral(" Plan nie zostanie otwarty ani zapisany."));
-        Plan->File.Close();
+        Plan->ClosePlan();
         return false;
     }
     const QString path = QFile::decodeName(Plan->PlanData.FileName.c_str());
@@ -292,7 +292,7 @@ bool TfWakantoMain::CheckTrustedKeys()
     infoForm->Inform(QStringLiteral("Błąd"),
                      why.arg(path) +
                          QStringLiteral(" Mógł zostać podmieniony. Plan nie zostanie otwarty ani zapisany."));
-    Plan->File.Close();
+    Plan->ClosePlan();
     return false;
 }
 
@@ -395,6 +395,6 @@ void TfWakantoMain::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     FormClosed = true;
-    if (Plan) Plan->File.Close();  // the run is over: the plan is free for others
+    if (Plan) Plan->ClosePlan();  // the run is over: the plan is free for others
     emit Closed();
 }

@@ -171,13 +171,15 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("team.csv")));
 
-    // A classic plan put in the place of a sealed one is read, and named.
+    // A classic plan put in the place of a sealed one is named.
     const std::string staffPlan = dir.File("plans/0043.kwgu");
     ASSERT_EQ(RunTool({"unseal", staffPlan, "--password-stdin"}, "swoje\n").Status, 0);
     const TToolRun mixed = RunTool({"show", staffPlan, "--key", key, "--password-stdin"}, "zdanie kadr\n");
-    EXPECT_EQ(mixed.Status, 0);
+    // Named, and refused as check and report refuse it: the key vouches for plans.
+    EXPECT_EQ(mixed.Status, 1);
     EXPECT_EQ(mixed.Err, "wakanto-plan: warning: " + staffPlan +
-                             " is not sealed; anyone who can write its folder may have written it\n");
+                             " is not sealed; anyone who can write its folder may have written it\n"
+                             "wakanto-plan: " + staffPlan + " is not sealed: it may have been replaced\n");
     ASSERT_EQ(RunTool({"seal", staffPlan, "--keep-password"}).Status, 0);
 
     // The employee's own password opens the plan, the key's passphrase does not.

@@ -16,6 +16,7 @@
 #include "ToolRun.h"
 #include "uSealKeys.h"
 #include "uSealedPlan.h"
+#include "uTrustedKeys.h"
 
 namespace {
 
@@ -61,6 +62,55 @@ struct TVouchedStaff {
         return RunTool({"report", Anna, Jan, "--out", Dir.File("team.csv"), "--force", "--key", Key});
     }
 };
+
+// Plans swapped in for Anna's. Jan knows his own password: he can make his
+// plan say it is Anna's, and sign that with his own key, but HR's statement
+// still names 0043.
+void JanAsAnna(TVouchedStaff& staff)
+{
+    TSealedEnvelope envelope;
+    std::string document;
+    ASSERT_EQ(envelope.Open(ReadBytes(staff.Jan), {"jan", {}}, document), TEnvelopeStatus::Ok);
+    document.replace(document.find("<IDEMPLOYEE>0043"), 16, "<IDEMPLOYEE>0042");
+    std::string bytes;
+    ASSERT_TRUE(envelope.Close(document, bytes));
+    ASSERT_TRUE(WriteBytes(staff.Anna, bytes));
+}
+
+// keygen's pairs, but written by a program of his own: the statement signed
+// by his key, the slot for HR's; password "kolega".
+void VouchedByAColleague(TVouchedStaff& staff)
+{
+    TSignerKeyPair own;
+    ASSERT_TRUE(MakeSignerKeyPair(own));
+    TPublicKey hr{};
+    ASSERT_TRUE(ReadPublicKeyText(ReadBytes(staff.Key + ".pub"), hr));
+    const TStatementRequest statement{"0042", 2027, &own.Secret};
+    auto envelope = TSealedEnvelope::ForPassword("kolega", hr, LeastSealCost, {}, &statement);
+    std::string bytes;
+    ASSERT_TRUE(envelope && envelope->Close(TTestPlan{}.Document(), bytes));
+    ASSERT_TRUE(WriteBytes(staff.Anna, bytes));
+}
+
+// Sealed by a colleague with HR's public key alone, password "kolega".
+void SealedToHr(TVouchedStaff& staff)
+{
+    ASSERT_EQ(RunTool({"new", staff.Anna, "--force", "--year", "2027", "--days-due", "40", "--employee-id", "0042",
+                       "--seal", "--recipient", staff.Key + ".pub", "--password-stdin"},
+                      "kolega\n")
+                  .Status,
+              0);
+}
+
+// A classic plan under her id, password "kolega".
+void ClassicInstead(TVouchedStaff& staff)
+{
+    ASSERT_EQ(RunTool({"new", staff.Anna, "--force", "--year", "2027", "--days-due", "40", "--employee-id", "0042",
+                       "--password-stdin"},
+                      "kolega\n")
+                  .Status,
+              0);
+}
 
 }  // namespace
 
@@ -138,17 +188,6 @@ TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)
 
 TEST(VouchedPlans, APlanSwappedInIsNamedAndLeftOut)
 {
-    // Jan knows his own password: he can make his plan say it is Anna's, and
-    // sign that with his own key, but HR's statement still names 0043.
-    const auto janAsAnna = [](TVouchedStaff& staff) {
-        TSealedEnvelope envelope;
-        std::string document;
-        ASSERT_EQ(envelope.Open(ReadBytes(staff.Jan), {"jan", {}}, document), TEnvelopeStatus::Ok);
-        document.replace(document.find("<IDEMPLOYEE>0043"), 16, "<IDEMPLOYEE>0042");
-        std::string bytes;
-        ASSERT_TRUE(envelope.Close(document, bytes));
-        ASSERT_TRUE(WriteBytes(staff.Anna, bytes));
-    };
     const struct {
         const char* Name;
         std::function<void(TVouchedStaff&)> Swap;
@@ -163,31 +202,11 @@ TEST(VouchedPlans, APlanSwappedInIsNamedAndLeftOut)
                        0);
          },
          " is not vouched for by the key, unlike the other plans: it may have been replaced"},
-        {"vouched for by the colleague's own key, for HR to open",
-         [](TVouchedStaff& staff) {
-             // keygen's pairs, but written by a program of his own: the
-             // statement signed by his key, the slot for HR's.
-             TSignerKeyPair own;
-             ASSERT_TRUE(MakeSignerKeyPair(own));
-             TPublicKey hr{};
-             ASSERT_TRUE(ReadPublicKeyText(ReadBytes(staff.Key + ".pub"), hr));
-             const TStatementRequest statement{"0042", 2027, &own.Secret};
-             auto envelope = TSealedEnvelope::ForPassword("kolega", hr, LeastSealCost, {}, &statement);
-             std::string bytes;
-             ASSERT_TRUE(envelope && envelope->Close(TTestPlan{}.Document(), bytes));
-             ASSERT_TRUE(WriteBytes(staff.Anna, bytes));
-         },
+        {"vouched for by the colleague's own key, for HR to open", VouchedByAColleague,
          " is vouched for by another key than " + std::string("HRKEY") + ": it may have been replaced"},
-        {"a classic plan swapped in",
-         [](TVouchedStaff& staff) {
-             ASSERT_EQ(RunTool({"new", staff.Anna, "--force", "--year", "2027", "--days-due", "40", "--employee-id",
-                                "0042", "--password-stdin"},
-                               "kolega\n")
-                           .Status,
-                       0);
-         },
+        {"a classic plan swapped in", ClassicInstead,
          " is not sealed: it may have been replaced"},
-        {"a statement naming another employee", janAsAnna,
+        {"a statement naming another employee", JanAsAnna,
          " was made for the employee 0043 and the year 2027, not for its own fields: it may have been replaced"},
         {"a body re-sealed by someone without the password",
          [](TVouchedStaff& staff) {
@@ -460,6 +479,55 @@ TEST(VouchedPlans, ALedgerThatCannotBeTrustedIsRefusedBeforeAnyPlanIsRead)
         EXPECT_EQ(::access(ledger.c_str(), F_OK) == 0, planted);
         if (planted) {
             EXPECT_EQ(ReadBytes(ledger), bytes);
+        }
+    }
+}
+
+// One decision of whether a plan is its employee's: the program, with HR's
+// key the one it trusts, and check, show and report with that key accept and
+// refuse the same plans.
+TEST(VouchedPlans, TheProgramAndEveryCommandWithTheKeyAcceptTheSamePlans)
+{
+    const struct {
+        const char* Name;
+        void (*Swap)(TVouchedStaff&);  // none: Anna's own plan
+        std::string Password;
+        bool Accepted;
+    } cases[] = {
+        {"vouched for", nullptr, "anna", true},
+        {"made with HR's public key alone", SealedToHr, "kolega", false},
+        {"vouched for by another key", VouchedByAColleague, "kolega", false},
+        {"vouched for another employee", JanAsAnna, "jan", false},
+        {"classic", ClassicInstead, "kolega", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVouchedStaff staff;
+        if (c.Swap) c.Swap(staff);
+        if (::testing::Test::HasFatalFailure()) return;
+
+        // As the program opens it: the password, then the keys it trusts.
+        TWorkingWithSingleXML plan;
+        plan.Inform = [](const std::string&, const std::string&) {};
+        ASSERT_TRUE(plan.LoadPlan(staff.Anna));
+        if (plan.IsSealed()) {
+            ASSERT_EQ(plan.OpenSealedPlan({c.Password, {}}), TEnvelopeStatus::Ok);
+        }
+        TTrustedKeysRead trusted;
+        trusted.Keys.emplace_back();
+        ASSERT_TRUE(ReadSignerPublicKeyText(ReadBytes(staff.Key + ".pub"), trusted.Keys.back()));
+        const TTrust trust = CheckTrust(plan, trusted);
+        plan.ClosePlan();
+        EXPECT_EQ(trust == TTrust::Vouched, c.Accepted) << static_cast<int>(trust);
+
+        const std::vector<std::string> commands[] = {
+            {"check", staff.Anna, "--key", staff.Key},
+            {"show", staff.Anna, "--key", staff.Key},
+            {"report", staff.Anna, "--out", staff.Dir.File("anna.csv"), "--force", "--key", staff.Key},
+        };
+        for (const auto& args : commands) {
+            const TToolRun run = RunTool(args);
+            EXPECT_EQ(run.Status == 0, c.Accepted) << args[0] << ": " << run.Err;
         }
     }
 }

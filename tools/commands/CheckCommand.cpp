@@ -38,26 +38,18 @@ std::string TCheckCommand::Description() const
              "(keygen) are faults.\n");
 }
 
-std::vector<TOptionSpec> TCheckCommand::Options() const
+int TCheckCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs&, TToolIO& io) const
 {
-    return TPlanSecrets::Options();
-}
-
-int TCheckCommand::Execute(const TParsedArgs& args, TToolIO& io) const
-{
-    const std::string& path = OnlyFile(args);
-    TWorkingWithSingleXML plan;
-    TPlanSecrets secrets(args, io);
-    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+    const std::string& path = loaded.Path;
+    const TWorkingWithSingleXML& plan = loaded.Plan;
     // With a key that vouches for plans, one made without it is not taken
     // for its employee's: anyone with the public key can make such a plan.
     bool unvouched = false;
-    if (secrets.ByKey()) {
-        const bool vouched = secrets.Vouch(path, load.Sealed, plan);
-        io.Out << TPlanSecrets::VouchLine(path, plan, vouched) << '\n';
-        unvouched = !vouched && secrets.KeyVouches();
+    if (loaded.Secrets.ByKey()) {
+        io.Out << TPlanSecrets::VouchLine(path, plan, loaded.Vouched) << '\n';
+        unvouched = loaded.Secrets.Refuses(loaded.Vouched);
     }
-    const auto problems = TPlanChecker::Check(plan, load.Document);
+    const auto problems = TPlanChecker::Check(plan, loaded.Load.Document);
     for (const std::string& problem : problems) io.Out << path << ": " << problem << '\n';
     if (problems.empty()) io.Out << path << ": " << _("no problems found") << '\n';
     // Hints for the employee, not faults of the file: the status ignores them.

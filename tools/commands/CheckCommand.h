@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Command.h"
+#include "PlanCommand.h"
 
-class TCheckCommand : public TCommand {
+class TCheckCommand : public TPlanCommand {
 public:
     std::string Name() const override { return "check"; }
     std::string Summary() const override;
@@ -10,6 +10,5 @@ public:
 protected:
     std::string Synopsis() const override;
     std::string Description() const override;
-    std::vector<TOptionSpec> Options() const override;
-    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+    int ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const override;
 };

@@ -3,6 +3,7 @@
 #include <istream>
 
 #include "PlanFile.h"
+#include "SecretInput.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uSealKeys.h"
@@ -53,25 +54,12 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (args.Has("passphrase-stdin") && args.Has("no-passphrase"))
         throw TToolError::Usage(Format(_("{1} and {2} exclude each other"), {"--passphrase-stdin", "--no-passphrase"}));
     std::string passphrase;
-    if (args.Has("passphrase-stdin")) {
-        if (!std::getline(io.In, passphrase)) throw TToolError::Failure(_("no passphrase on standard input"));
-        if (!passphrase.empty() && passphrase.back() == '\r') passphrase.pop_back();
-        if (passphrase.empty()) throw TToolError::Failure(_("the passphrase is empty"));
-    } else if (!args.Has("no-passphrase")) {
-        auto first = io.AskSecret ? io.AskSecret(_("Passphrase: ")) : std::nullopt;
-        if (!first)
-            throw TToolError::Usage(
-                _("no terminal to ask for the passphrase on; give --passphrase-stdin or --no-passphrase"));
-        auto second = io.AskSecret(_("Repeat the passphrase: "));
-        const bool same = second && *second == *first;
-        if (second) WipeString(*second);
-        if (!same) {
-            WipeString(*first);
-            throw TToolError::Failure(_("the two passphrases differ"));
-        }
-        if (first->empty()) throw TToolError::Failure(_("the passphrase is empty"));
-        passphrase = std::move(*first);
-    }
+    if (!args.Has("no-passphrase"))
+        passphrase = TSecretInput::Read(
+            io, args.Has("passphrase-stdin"),
+            {_("Passphrase: "), _("Repeat the passphrase: "),
+             _("no terminal to ask for the passphrase on; give --passphrase-stdin or --no-passphrase"),
+             _("the two passphrases differ"), _("no passphrase on standard input"), _("the passphrase is empty")});
     const TSecretBytes secretPassphrase = TSecretBytes::Of(passphrase);
     WipeString(passphrase);
 

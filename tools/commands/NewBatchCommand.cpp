@@ -16,6 +16,7 @@
 #include "PlanSecrets.h"
 #include "PlanDates.h"
 #include "PlanFile.h"
+#include "SecretInput.h"
 #include "PlanMaker.h"
 #include "Staging.h"
 #include "ToolError.h"
@@ -180,12 +181,8 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
     if (TCsv::StartsAFormula(password))
         throw TToolError::Failure(_("the password starts with =, +, -, @, a tab or a carriage return, which a "
                                     "spreadsheet takes for a formula"));
-    try {
-        e.Pwd = TCodePage1250::FromUtf8(password, _("the password"));
-    } catch (const TToolError&) {
-        // Without the character: nothing of a password is ever printed.
-        throw TToolError::Failure(_("the password holds a character that code page 1250 cannot hold"));
-    }
+    std::string converted = password;  // the list gets it as it was given
+    e.Pwd = TSecretInput::InPlanCodePage(converted);
     row.Made = TPlanMaker::FromValues(plan);
     row.Password = e.Pwd;
     row.IdEmployee = e.IdEmployee;
@@ -250,7 +247,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto dir = args.Value("out-dir");
     if (!dir || dir->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out-dir"}));
     const int year = TNewCommand::Year(args);
-    const TSealing sealing(args, false, &io);
+    const TSealing sealing(args, io);
 
     TPlanCommonData common;
     common.IdYear = year;

@@ -171,7 +171,7 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     const bool force = args.Has("force");
     TPlanFile::RefuseExisting(path, force);
-    const TSealing sealing(args, false, &io);
+    const TSealing sealing(args, io);
 
     e.Pwd = NewPassword(io, args.Has("password-stdin"),
                         {_("Password: "), _("Repeat the password: "),

@@ -236,11 +236,11 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         const std::string& path = args.Positionals[i];
         try {
             TWorkingWithSingleXML plan;
-            const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            TPlanFile::Load(path, plan, io.Err, false, &secrets);
             // With the key, each plan's counter: two reports side by side
             // show a plan put back to an older copy.
             if (secrets.ByKey()) {
-                vouched[i] = secrets.Vouch(path, load.Sealed, plan);
+                vouched[i] = secrets.Vouch(path, plan);
                 vouchLines[i] = TPlanSecrets::VouchLine(path, plan, vouched[i]);
                 anyVouched = anyVouched || vouched[i];
                 const TSignKey& signer = secrets.SignerKey();
@@ -267,9 +267,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                     })->first;
     // Where the key vouches for plans, a plan made without it may have been
     // made by anyone who has the public key, under any name.
-    const bool strict = secrets.KeyVouches();
     for (std::size_t i = 0; i < claims.size(); ++i)
-        if (claims[i] && strict && !vouched[i] && skipped[i].empty()) {
+        if (claims[i] && secrets.Refuses(vouched[i]) && skipped[i].empty()) {
             skipped[i] = anyVouched ? Format(_("{1} is not vouched for by the key, unlike the other plans: it may "
                                                "have been replaced; left out"),
                                              {args.Positionals[i]})

@@ -107,7 +107,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                        {"--password-stdin", "--out-passwords"}));
     RefuseTheSamePlanTwice(paths);
     if (listFile) TPasswordList::RefuseExisting(*listFile);
-    const TSealing sealing(args, true, &io);
+    const TSealing sealing(args, io, TSealWhen::Always);
 
     RoomForOpenPlans(paths.size());
     std::vector<std::unique_ptr<TToSeal>> plans;
@@ -160,7 +160,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         auto& p = plan->Plan;
         try {
             // With --key the statement is made from the new password: the employee's key derives from it.
-            p.File.Envelope = sealing.For(p.EmployeeData.Pwd, p.EmployeeData.IdEmployee, p.PlanData.IdYear);
+            p.SetEnvelope(sealing.For(p.EmployeeData.Pwd, p.EmployeeData.IdEmployee, p.PlanData.IdYear));
             TPlanFile::Save(plan->Path, p, plan->Document);
         } catch (const TToolError&) {
             std::string done;
@@ -206,7 +206,7 @@ int TUnsealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanSecrets secrets(args, io);
     const TPlanLoad load = TPlanFile::LoadToSave(path, plan, io.Err, &secrets);
     if (!load.Sealed) throw TToolError::Failure(Format(_("{1} is not sealed"), {path}));
-    plan.File.Envelope = MakeClassicEnvelope();
+    plan.SetEnvelope(MakeClassicEnvelope());
     TPlanFile::Save(path, plan, load.Document);
     return 0;
 }

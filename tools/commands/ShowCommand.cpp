@@ -12,8 +12,10 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanSecrets.h"
+#include "ToolError.h"
 #include "Translate.h"
 #include "uPlanFigures.h"
+#include "uTrustedKeys.h"
 
 namespace {
 
@@ -55,16 +57,10 @@ std::string ReadableList(const TStringList& list)
     return text.empty() ? _("none") : text;
 }
 
-bool HasRecipient(const TWorkingWithSingleXML& plan)
-{
-    const auto* sealed = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
-    return sealed && sealed->HasRecipient();
-}
-
 // Classic plans get no line: their output stays as it always was.
 std::string SealedEnvelope(const TWorkingWithSingleXML& plan)
 {
-    return HasRecipient(plan) ? _("sealed (password, recipient key)") : _("sealed (password)");
+    return HasRecipientSlot(plan) ? _("sealed (password, recipient key)") : _("sealed (password)");
 }
 
 void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
@@ -92,7 +88,7 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(_("Left"), std::to_string(counts.Left()));
     line(_("Limit check"), p.CheckRange ? _("on") : _("off"));
     line(_("Counter"), std::to_string(e.Checksum));
-    if (plan.File.IsSealed()) line(_("Envelope"), SealedEnvelope(plan));
+    if (plan.IsSealed()) line(_("Envelope"), SealedEnvelope(plan));
     line(count(_("Free days ({1})"), p.FreeDays.size()), ReadableList(p.FreeDays));
     line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
     line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
@@ -182,9 +178,9 @@ std::string Json(const TWorkingWithSingleXML& plan)
         << "  \"daysLeft\": " << counts.Left() << ",\n"
         << "  \"limitCheck\": " << (p.CheckRange ? "true" : "false") << ",\n"
         << "  \"counter\": " << e.Checksum << ",\n";
-    if (plan.File.IsSealed())
+    if (plan.IsSealed())
         out << "  \"envelope\": \"sealed\",\n"
-            << "  \"recipientSlot\": " << (HasRecipient(plan) ? "true" : "false") << ",\n";
+            << "  \"recipientSlot\": " << (HasRecipientSlot(plan) ? "true" : "false") << ",\n";
     out
         << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
         << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
@@ -224,19 +220,22 @@ std::string TShowCommand::Description() const
              "\n");
 }
 
-std::vector<TOptionSpec> TShowCommand::Options() const
+std::vector<TOptionSpec> TShowCommand::PlanOptions() const
 {
-    std::vector<TOptionSpec> options{{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
-    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
-    return options;
+    return {{"json", false, false, "", N_("the same as one JSON object, texts in UTF-8")}};
 }
 
-int TShowCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+int TShowCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const
 {
-    TWorkingWithSingleXML plan;
-    TPlanSecrets secrets(args, io);
-    TPlanFile::Load(OnlyFile(args), plan, io.Err, false, &secrets);
-    if (args.Has("json")) io.Out << Json(plan);
-    else ShowText(plan, io.Out);
-    return 0;
+    // With --key, the plans check refuses were refused already; one the key
+    // does not vouch for is shown, and the status says it, as check does.
+    const bool refused = loaded.Secrets.ByKey() && loaded.Secrets.Refuses(loaded.Vouched);
+    if (args.Has("json")) io.Out << Json(loaded.Plan);
+    else ShowText(loaded.Plan, io.Out);
+    if (refused)
+        io.Err << "wakanto-plan: "
+               << Format(_("{1} is not vouched for by the key, which vouches for plans: it may have been replaced"),
+                         {loaded.Path})
+               << '\n';
+    return refused ? TToolError::FailureStatus : 0;
 }

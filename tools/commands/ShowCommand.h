@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Command.h"
+#include "PlanCommand.h"
 
-class TShowCommand : public TCommand {
+class TShowCommand : public TPlanCommand {
 public:
     std::string Name() const override { return "show"; }
     std::string Summary() const override;
@@ -10,6 +10,6 @@ public:
 protected:
     std::string Synopsis() const override;
     std::string Description() const override;
-    std::vector<TOptionSpec> Options() const override;
-    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+    std::vector<TOptionSpec> PlanOptions() const override;
+    int ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const override;
 };
