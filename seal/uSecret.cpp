@@ -1,5 +1,7 @@
 #include "uSecret.h"
 
+#include "uGuardedText.h"
+
 #include <new>
 #include <sodium.h>
 #include <sys/prctl.h>
@@ -42,8 +44,7 @@ TSecretBytes& TSecretBytes::operator=(TSecretBytes&& other) noexcept
 
 void WipeString(std::string& text)
 {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
-    text.clear();
+    WipeText(text);
 }
 
 bool StartSodium()

@@ -30,7 +30,7 @@ private:
     std::size_t size_ = 0;
 };
 
-// Wipes a string's bytes in place and empties it.
+// Wipes a string's bytes in place and empties it (storage's WipeText).
 void WipeString(std::string& text);
 
 // Libsodium started once; false when it cannot be.

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr char Separator = ';';  // what Polish Excel reads as columns
-
-std::vector<std::string> Headers()
+std::vector<std::string> Headers(TPasswordList::THeaders language)
 {
+    if (language == TPasswordList::THeaders::English) return {"employee-id", "name", "surname", "file", "password"};
+    if (language == TPasswordList::THeaders::Polish) return {"Identyfikator", "Imię", "Nazwisko", "Plik", "Hasło"};
     // TRANSLATORS: the five headers of a password list, separated by semicolons.
     const std::string names = _("employee-id;name;surname;file;password");
     std::vector<std::string> headers;
@@ -28,12 +28,15 @@ std::vector<std::string> Headers()
 
 }  // namespace
 
-TPasswordList::TPasswordList() : text_("\xEF\xBB\xBF" + TCsv::Row(Headers(), Separator)) {}
+TPasswordList::TPasswordList(THeaders headers, char separator)
+    : separator_(separator), text_("\xEF\xBB\xBF" + TCsv::Row(Headers(headers), separator))
+{
+}
 
 void TPasswordList::Add(const std::string& id, const std::string& name, const std::string& surname,
                         const std::string& file, const std::string& password)
 {
-    std::string row = TCsv::Row({TCsv::TextCell(id), name, surname, file, password}, Separator);
+    std::string row = TCsv::Row({TCsv::TextCell(id), name, surname, file, password}, separator_);
     text_ += row;
     WipeString(row);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A list of plans and their new passwords for HR to hand out (seal
-// --out-passwords): CSV with a byte order mark, so that Excel reads it right,
+// A list of plans and their passwords for HR to hand out (new-batch's
+// passwords.csv, seal --out-passwords): CSV with a byte order mark, so that Excel reads it right,
 // the headers in the user's language, every cell guarded so that no
 // spreadsheet takes it for a formula. It is written as a new file, never over
 // one, readable by its owner alone from the start.
@@ -11,7 +11,9 @@
 
 class TPasswordList {
 public:
-    TPasswordList();
+    // The headers in English, in Polish, or in the user's language.
+    enum class THeaders { English, Polish, UserLanguage };
+    explicit TPasswordList(THeaders headers = THeaders::UserLanguage, char separator = ';');
     ~TPasswordList() { WipeString(text_); }
     TPasswordList(const TPasswordList&) = delete;
     TPasswordList& operator=(const TPasswordList&) = delete;
@@ -29,5 +31,6 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
+    char separator_;
     std::string text_;
 };

@@ -16,15 +16,6 @@
 #include "uSealKeys.h"
 #include "uTrustedKeys.h"
 
-std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts)
-{
-    std::string password = TSecretInput::Read(io, fromStdin,
-                                              {prompts.First, prompts.Again, prompts.NoTerminal,
-                                               _("the two passwords differ"), _("no password on standard input"),
-                                               _("the password is empty")});
-    return TSecretInput::InPlanCodePage(password);
-}
-
 std::vector<TOptionSpec> TPlanSecrets::Options()
 {
     return {

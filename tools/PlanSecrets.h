@@ -97,16 +97,4 @@ private:
     std::optional<TSignerKeyPair> signer_;
 };
 
-// What a new password is asked with on the terminal, and what is said where
-// there is none.
-struct TNewPasswordPrompts {
-    std::string First;
-    std::string Again;
-    std::string NoTerminal;
-};
-
-// A new plan's password, as the plan holds it (code page 1250): the first line
-// of standard input with `fromStdin`, else asked twice on the terminal without
-// echo. Never empty. Throws TToolError.
-std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts);
 

@@ -143,3 +143,11 @@ std::string ReadPrivateKeyFile(const std::string& path)
     return text;
 }
 
+std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts)
+{
+    std::string password = TSecretInput::Read(io, fromStdin,
+                                              {prompts.First, prompts.Again, prompts.NoTerminal,
+                                               _("the two passwords differ"), _("no password on standard input"),
+                                               _("the password is empty")});
+    return TSecretInput::InPlanCodePage(password);
+}

@@ -54,6 +54,19 @@ public:
                                       const std::string& noTerminal);
 };
 
+// What a new password is asked with on the terminal, and what is said where
+// there is none.
+struct TNewPasswordPrompts {
+    std::string First;
+    std::string Again;
+    std::string NoTerminal;
+};
+
+// A new plan's password, as the plan holds it (code page 1250): the first line
+// of standard input with `fromStdin`, else asked twice on the terminal without
+// echo. Never empty. Throws TToolError.
+std::string NewPassword(TToolIO& io, bool fromStdin, const TNewPasswordPrompts& prompts);
+
 // The whole small file at `path` (a key file). Throws TToolError.
 std::string ReadKeyFile(const std::string& path);
 // The same for a private key, which is refused where group or others may

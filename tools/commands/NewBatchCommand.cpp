@@ -12,6 +12,7 @@
 #include "Csv.h"
 #include "Xlsx.h"
 #include "NewCommand.h"
+#include "PasswordList.h"
 #include "PasswordMaker.h"
 #include "PlanSecrets.h"
 #include "PlanDates.h"
@@ -186,7 +187,7 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
     row.Made = TPlanMaker::FromValues(plan);
     row.Password = e.Pwd;
     row.IdEmployee = e.IdEmployee;
-    row.Listed = {TCsv::TextCell(id), field(TColumn::Name), field(TColumn::Surname), row.FileName, password};
+    row.Listed = {id, field(TColumn::Name), field(TColumn::Surname), row.FileName, password};
     return row;
 }
 
@@ -302,19 +303,17 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     TStaging staging(*dir, io.Err);
     staging.Start();
-    // A byte order mark, so that Excel reads the names right; the headers in
-    // the language of the staff list's own.
-    // Semicolons where the list had tabs (Excel's "Unicode text").
-    const char out = separator == '\t' ? ';' : separator;
-    std::string passwords = "\xEF\xBB\xBF";
-    passwords += header->Polish ? TCsv::Row({"Identyfikator", "Imię", "Nazwisko", "Plik", "Hasło"}, out)
-                                : TCsv::Row({"employee-id", "name", "surname", "file", "password"}, out);
+    // The headers in the language of the staff list's own; semicolons where
+    // the list had tabs (Excel's "Unicode text").
+    TPasswordList passwords(header->Polish ? TPasswordList::THeaders::Polish : TPasswordList::THeaders::English,
+                            separator == '\t' ? ';' : separator);
     for (const TRow& row : rows) {
         row.Made->WriteAt(staging.Fd(), row.FileName, staging.Shown(row.FileName),
                           sealing.For(row.Password, row.IdEmployee, year).get());
-        passwords += TCsv::Row(row.Listed, out);
+        const auto& listed = row.Listed;
+        passwords.Add(listed[0], listed[1], listed[2], listed[3], listed[4]);
     }
-    staging.WritePrivate(PasswordFileName, passwords);
+    staging.WritePrivate(PasswordFileName, passwords.Text());
     staging.Finish();
 
     if (text.Encoding != TCsvEncoding::Utf8)

@@ -12,6 +12,7 @@
 #include "PlanFile.h"
 #include "PlanMaker.h"
 #include "PlanSecrets.h"
+#include "SecretInput.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uPlanLimits.h"

@@ -13,6 +13,7 @@
 #include "PasswordMaker.h"
 #include "PlanFile.h"
 #include "PlanSecrets.h"
+#include "SecretInput.h"
 #include "ToolError.h"
 #include "Translate.h"
 
