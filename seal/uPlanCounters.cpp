@@ -4,7 +4,7 @@
 
 std::optional<TPlanIdentity> CounterIdentity(const TWorkingWithSingleXML& plan)
 {
-    const auto* envelope = dynamic_cast<const TSealedEnvelope*>(plan.File.Envelope.get());
+    const auto* envelope = dynamic_cast<const TSealedEnvelope*>(plan.Envelope());
     if (envelope == nullptr) return std::nullopt;
     TPlanIdentity identity{std::string(TSignKey{}.size(), '\0'), plan.EmployeeData.IdEmployee, plan.PlanData.IdYear};
     if (const auto& statement = envelope->Statement())

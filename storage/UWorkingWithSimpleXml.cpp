@@ -156,15 +156,24 @@ bool TWorkingWithSingleXML::ParsePlan(const std::string& text)
     return result;
 }
 
+TParsePlan TWorkingWithSingleXML::Parser()
+{
+    return [this](const std::string& document) -> std::optional<std::uint32_t> {
+        if (!ParsePlan(document)) return std::nullopt;
+        return static_cast<std::uint32_t>(EmployeeData.Checksum);
+    };
+}
+
 TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileName)
 {
-    return [this, fileName](const TWorkingWithSingleXML& copy, std::int64_t copyTime) {
-        if (MayRestore && !MayRestore(copy)) return false;
-        const auto& e = copy.EmployeeData;
+    // Asked with the copy parsed into this document.
+    return [this, fileName](std::int64_t copyTime) {
+        if (MayRestore && !MayRestore(*this)) return false;
+        const auto& e = EmployeeData;
         return Ask("Pytanie", "Poprzedni zapis planu " + fileName +
                                   " został przerwany i plik planu jest niepoprawny. Została po nim kopia planu "
                                   "sprzed tego zapisu: plan na rok " +
-                                  std::to_string(copy.PlanData.IdYear) + ", pracownik " +
+                                  std::to_string(PlanData.IdYear) + ", pracownik " +
                                   Cp1250ToUtf8Lossy(e.IdEmployee) + " (" + Cp1250ToUtf8Lossy(e.Name) + " " +
                                   Cp1250ToUtf8Lossy(e.Surname) + "), kopia z " + LocalTimeText(copyTime) +
                                   ". Przywrócić plan z tej kopii?");
@@ -174,7 +183,7 @@ TRestoreQuestion TWorkingWithSingleXML::RestoreQuestion(const std::string& fileN
 bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
     const TOpenOptions options{.ForWriting = true, .Lock = LockOnLoad, .RefuseLocked = !LockOnLoad};
-    const TPlanLoad load = File.Load(*Tools, fileName, options, *this, RestoreQuestion(fileName));
+    const TPlanLoad load = File.Load(*Tools, fileName, options, Parser(), RestoreQuestion(fileName));
     switch (load.Outcome()) {
     case TLoadOutcome::FileError:
         Report(load.File, fileName, TFileStep::Load);
@@ -201,7 +210,7 @@ void TWorkingWithSingleXML::NoteHolder(const std::string& fileName) const
 
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
 {
-    const TPlanLoad load = File.Unseal(*Tools, secret, *this, RestoreQuestion(PlanData.FileName));
+    const TPlanLoad load = File.Unseal(*Tools, secret, Parser(), RestoreQuestion(PlanData.FileName));
     switch (load.Outcome()) {
     case TLoadOutcome::Ok:
     case TLoadOutcome::FromSafetyCopy:
@@ -252,19 +261,19 @@ bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fil
 
 TPlanLoad TWorkingWithSingleXML::LoadFile(const std::string& fileName, const TOpenOptions& options)
 {
-    TPlanLoad load = File.Load(*Tools, fileName, options, *this);
+    TPlanLoad load = File.Load(*Tools, fileName, options, Parser());
     if (load) PlanData.FileName = fileName;
     return load;
 }
 
 TPlanLoad TWorkingWithSingleXML::UnsealFile(const TEnvelopeSecret& secret)
 {
-    return File.Unseal(*Tools, secret, *this);
+    return File.Unseal(*Tools, secret, Parser());
 }
 
 TFileResult TWorkingWithSingleXML::SaveDocument(const std::string& document, TSaveMode mode)
 {
-    return File.SaveDocument(*Tools, document, mode);
+    return File.Save(*Tools, document, mode);
 }
 
 bool TWorkingWithSingleXML::LockPlan()
@@ -386,14 +395,20 @@ void TWorkingWithSingleXML::Report(const TFileResult& result, const std::string&
 TFileResult TWorkingWithSingleXML::SavePlan(TSaveMode mode)
 {
     TFileResult result{TFileStatus::NotFound, ENOENT, {}};
-    if (!PlanData.FileName.empty()) result = File.Save(*Tools, *this, mode);
+    if (!PlanData.FileName.empty()) {
+        std::string document = BuildDocument();
+        result = File.Save(*Tools, document, mode);
+        WipeText(document);
+    }
     Report(result, PlanData.FileName, TFileStep::Save);
     return result;
 }
 
 TFileResult TWorkingWithSingleXML::SavePlanAs(const std::string& fileName)
 {
-    const TFileResult result = File.SaveAs(*Tools, *this, fileName);
+    std::string document = BuildDocument();
+    const TFileResult result = File.SaveAs(*Tools, document, fileName);
+    WipeText(document);
     Report(result, fileName, TFileStep::Save);
     if (result) PlanData.FileName = fileName;
     return result;

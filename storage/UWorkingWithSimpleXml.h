@@ -119,6 +119,8 @@ private:
     // Says, before the password is asked, that another program holds a lock
     // on the plan just loaded, where one does.
     void NoteHolder(const std::string& fileName) const;
+    // Parses a document found on the plan road into this one.
+    TParsePlan Parser();
     // The question asked through Ask before the plan at `fileName` is put
     // back from its safety copy.
     TRestoreQuestion RestoreQuestion(const std::string& fileName);

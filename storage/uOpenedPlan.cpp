@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "UWorkingWithSimpleXml.h"
-
 namespace {
 
 // The file's bytes in `envelope`; an envelope that cannot close the plan
@@ -17,16 +15,15 @@ bool Enclose(TPlanEnvelope* envelope, const std::string& document, std::string& 
 
 // Whether a safety copy holds a save of its own plan: the plan the save
 // was writing (`saved`) is a complete plan, and written from the one before
-// it (parsed into `plan`): a save raises the counter by one, seal and unseal
-// keep it. A copy planted beside a damaged plan to bring an older one back
-// has no such pair.
-bool SavedFrom(const std::string& saved, TWorkingWithSingleXML& plan, const std::string& before)
+// it (parsed last, so that the caller's plan is left holding it): a save
+// raises the counter by one, seal and unseal keep it. A copy planted beside
+// a damaged plan to bring an older one back has no such pair.
+bool SavedFrom(const std::string& saved, const TParsePlan& parse, const std::string& before)
 {
-    TWorkingWithSingleXML written;
-    if (!written.ParsePlan(saved) || !plan.ParsePlan(before)) return false;
-    const auto counter = static_cast<std::uint32_t>(plan.EmployeeData.Checksum);
-    const auto next = static_cast<std::uint32_t>(written.EmployeeData.Checksum);
-    return next == counter || next == counter + 1u;
+    const std::optional<std::uint32_t> next = parse(saved);
+    if (!next) return false;
+    const std::optional<std::uint32_t> counter = parse(before);
+    return counter && (*next == *counter || *next == *counter + 1u);
 }
 
 }  // namespace
@@ -59,7 +56,7 @@ void TOpenedPlan::Close()
 }
 
 TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                            TWorkingWithSingleXML& plan, const TRestoreQuestion& restore)
+                            const TParsePlan& parse, const TRestoreQuestion& restore)
 {
     Close();
     Envelope.reset();
@@ -86,7 +83,7 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
         return load;
     }
     envelope->Open(bytes, {}, load.Document);
-    load.IsPlan = plan.ParsePlan(load.Document);
+    load.IsPlan = parse(load.Document).has_value();
     if (!load.IsPlan) {
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
@@ -97,7 +94,7 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
             std::string document, saved;
             envelope->Open(after, {}, saved);
             envelope->Open(copy, {}, document);
-            if (SavedFrom(saved, plan, document) && (!restore || restore(plan, copyTime))) {
+            if (SavedFrom(saved, parse, document) && (!restore || restore(copyTime))) {
                 load.IsPlan = load.FromSafetyCopy = true;
                 load.Document = std::move(document);
             }
@@ -111,7 +108,7 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
     return load;
 }
 
-TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan,
+TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, const TParsePlan& parse,
                               const TRestoreQuestion& restore)
 {
     TPlanLoad load;
@@ -129,8 +126,8 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TW
         std::int64_t copyTime = 0;
         if (tools.FindSafetyCopy(Handle, SealedBytes, copy, after, copyTime) && IsSealedPlan(copy) &&
             IsSealedPlan(after) && Envelope->Open(after, secret, saved) == TEnvelopeStatus::Ok &&
-            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && SavedFrom(saved, plan, document) &&
-            (!restore || restore(plan, copyTime))) {
+            Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && SavedFrom(saved, parse, document) &&
+            (!restore || restore(copyTime))) {
             load.Envelope = TEnvelopeStatus::Ok;
             load.IsPlan = load.FromSafetyCopy = true;
             load.Document = std::move(document);
@@ -139,21 +136,13 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TW
         return load;
     }
     if (load.Envelope == TEnvelopeStatus::Ok) {
-        load.IsPlan = plan.ParsePlan(load.Document);
+        load.IsPlan = parse(load.Document).has_value();
         SealedBytes.clear();
     }
     return load;
 }
 
-TFileResult TOpenedPlan::Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode)
-{
-    std::string document = plan.BuildDocument();
-    const TFileResult result = SaveDocument(tools, document, mode);
-    WipeText(document);
-    return result;
-}
-
-TFileResult TOpenedPlan::SaveDocument(TKWTools& tools, const std::string& document, TSaveMode mode)
+TFileResult TOpenedPlan::Save(TKWTools& tools, const std::string& document, TSaveMode mode)
 {
     if (!IsOpen()) return {TFileStatus::NotFound, ENOENT, {}};
     std::string bytes;
@@ -161,19 +150,14 @@ TFileResult TOpenedPlan::SaveDocument(TKWTools& tools, const std::string& docume
     return tools.ReplacePlan(Handle, bytes, mode);
 }
 
-TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path)
+TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const std::string& document, const std::string& path)
 {
     // The plan's own file, chosen again under the same or another name.
-    std::string document = plan.BuildDocument();
     struct stat st {};
-    if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode) {
-        const TFileResult result = SaveDocument(tools, document, TSaveMode::Overwrite);
-        WipeText(document);
-        return result;
-    }
+    if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
+        return Save(tools, document, TSaveMode::Overwrite);
 
     const TFileResult result = Write(tools, path, document, true, NewPlanMode, Envelope.get());
-    WipeText(document);
     if (result) {
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.

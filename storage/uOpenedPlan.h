@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "uGuardedText.h"
 #include "uKWTools.h"
 #include "uPlanEnvelope.h"
-
-class TWorkingWithSingleXML;
 
 // How a load ended, in one value: what both front ends word.
 enum class TLoadOutcome {
@@ -54,40 +53,43 @@ struct TPlanLoad {
     TPlanLoad& operator=(TPlanLoad&&) = default;
 };
 
-// Asked before a plan is put back from its safety copy, with the copy parsed
-// into `copy` and the time it was made (seconds); true puts it back.
-using TRestoreQuestion = std::function<bool(const TWorkingWithSingleXML& copy, std::int64_t copyTime)>;
+// Parses a plain document into the caller's plan and gives the save counter
+// it holds; nothing where the document is not a plan. The opened plan reads
+// no document itself: the plan document does, through this.
+using TParsePlan = std::function<std::optional<std::uint32_t>(const std::string& document)>;
+
+// Asked before a plan is put back from its safety copy, once the copy has
+// been parsed through TParsePlan, with the time it was made (seconds); true
+// puts it back.
+using TRestoreQuestion = std::function<bool(std::int64_t copyTime)>;
 
 class TOpenedPlan {
 public:
     // Lets go of any plan opened before (and its lock), then opens the plan
-    // at `path`, deciphers it and parses it into `plan`. Where the plan does
+    // at `path`, deciphers it and parses it through `parse`. Where the plan does
     // not parse, the safety copy of the save that left it so is tried, once
     // `restore` (when given) says yes. The plan stays open (and locked, when
     // asked) only when it loaded.
     TPlanLoad Load(TKWTools& tools, const std::string& path, const TOpenOptions& options,
-                   TWorkingWithSingleXML& plan, const TRestoreQuestion& restore = {});
+                   const TParsePlan& parse, const TRestoreQuestion& restore = {});
 
     // Takes the plan's lock, for a plan loaded without it; see TKWTools::LockPlan.
     TFileResult Lock(TKWTools& tools) { return tools.LockPlan(Handle); }
 
     // The second step for a sealed plan that Load left at NeedsSecret: opens
-    // it with `secret` and parses it into `plan`, from the safety copy of the
+    // it with `secret` and parses it through `parse`, from the safety copy of the
     // save that left it damaged where that copy opens and `restore` (when
     // given) says yes. The plan stays open.
-    TPlanLoad Unseal(TKWTools& tools, const TEnvelopeSecret& secret, TWorkingWithSingleXML& plan,
+    TPlanLoad Unseal(TKWTools& tools, const TEnvelopeSecret& secret, const TParsePlan& parse,
                      const TRestoreQuestion& restore = {});
 
-    // Writes `plan` into the plan file as loaded, in the envelope it came
-    // in; see TKWTools::ReplacePlan.
-    TFileResult Save(TKWTools& tools, const TWorkingWithSingleXML& plan, TSaveMode mode);
-    // The same with the plain `document` as it stands (seal and unseal keep
-    // a plan's document byte for byte).
-    TFileResult SaveDocument(TKWTools& tools, const std::string& document, TSaveMode mode);
+    // Writes the plain `document` into the plan file as loaded, in the
+    // envelope it came in; see TKWTools::ReplacePlan.
+    TFileResult Save(TKWTools& tools, const std::string& document, TSaveMode mode);
 
-    // Writes `plan` to `path`: over the plan loaded when `path` names it,
+    // Writes `document` to `path`: over the plan loaded when `path` names it,
     // else as Write does with `replace`. The saved file is then the opened plan.
-    TFileResult SaveAs(TKWTools& tools, const TWorkingWithSingleXML& plan, const std::string& path);
+    TFileResult SaveAs(TKWTools& tools, const std::string& document, const std::string& path);
 
     // Writes the plain `document`, in `envelope` (classic when none), as a
     // new plan file at `path` that gets `mode` less the umask; with `replace`

@@ -45,18 +45,6 @@ TToolError FileError(const char* what, const std::string& path, const TFileResul
 
 }  // namespace
 
-TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, bool anyDocument,
-                          TPlanSecrets* secrets)
-{
-    return LoadWith(path, plan, err, anyDocument, secrets, InspectPlan);
-}
-
-TPlanLoad TPlanFile::LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                                TPlanSecrets* secrets)
-{
-    return LoadWith(path, plan, err, false, secrets, ReplaceWholePlan);
-}
-
 void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document)
 {
     const TFileResult saved = plan.SaveDocument(document, TSaveMode::IfUnchanged);
@@ -65,10 +53,10 @@ void TPlanFile::Save(const std::string& path, TWorkingWithSingleXML& plan, const
     if (!saved) throw FileError(_("cannot write {1}: {2}"), path, saved);
 }
 
-TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                              bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options)
+TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, TPlanUse use,
+                          TPlanSecrets* secrets)
 {
-    TPlanLoad load = plan.LoadFile(path, options);
+    TPlanLoad load = plan.LoadFile(path, use == TPlanUse::Rewrite ? ReplaceWholePlan : InspectPlan);
     if (load.File && !load.Sealed && secrets) secrets->NoteClassic(path);
     const bool unsealed = load.Outcome() == TLoadOutcome::NeedsSecret && secrets;
     if (unsealed) load = secrets->Open(path, plan);
@@ -95,7 +83,7 @@ TPlanLoad TPlanFile::LoadWith(const std::string& path, TWorkingWithSingleXML& pl
             Format(_("{1} is damaged or was changed by someone without its password or key; nothing was read"),
                    {path}));
     case TLoadOutcome::NotAPlan:
-        if (!anyDocument) throw TToolError::Failure(NotAPlanMessage(path));
+        if (use != TPlanUse::ReadAnyDocument) throw TToolError::Failure(NotAPlanMessage(path));
         break;
     case TLoadOutcome::FromSafetyCopy:
         err << "wakanto-plan: "

@@ -9,23 +9,28 @@
 
 class TPlanSecrets;
 
+// What a command opens a plan for.
+enum class TPlanUse {
+    Read,             // to inspect it
+    ReadAnyDocument,  // the same, and a document that is not a plan is handed over too
+    Rewrite,          // to write it back
+};
+
 class TPlanFile {
 public:
     // Loads the plan as the program loads it, through the plan road (a
     // plan whose save was cut short is read from its safety copy, and `err`
-    // says so), but without write access or a lock: inspecting a plan must
-    // work on a read-only copy and while the program has it open. Throws when
-    // the file cannot be read and, unless `anyDocument`, when it is not a plan.
-    // A sealed plan is opened with `secrets`; without them it is refused.
-    static TPlanLoad Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                          bool anyDocument = false, TPlanSecrets* secrets = nullptr);
-
-    // Loads the plan as Load does, but for writing it back and locked, as
-    // the program does (seal, unseal); refused where another program holds
-    // a lock of any kind on it, a reader's read lock too.
-    static TPlanLoad LoadToSave(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                                TPlanSecrets* secrets);
-    // Writes `document` over the plan that LoadToSave loaded, in the
+    // says so). To read it (`Read`, `ReadAnyDocument`) it is opened without
+    // write access or a lock: inspecting a plan must work on a read-only copy
+    // and while the program has it open. To write it back (`Rewrite`) it is
+    // opened for writing and locked, as the program opens it, and refused
+    // where another program holds a lock of any kind on it, a reader's too.
+    // Throws when the file cannot be read and, unless `ReadAnyDocument`, when
+    // it is not a plan. A sealed plan is opened with `secrets`; without them
+    // it is refused.
+    static TPlanLoad Load(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err, TPlanUse use,
+                          TPlanSecrets* secrets = nullptr);
+    // Writes `document` over the plan that Load loaded to rewrite, in the
     // envelope that `plan` holds now; stops where the plan has changed
     // since. Throws TToolError.
     static void Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document);
@@ -56,8 +61,4 @@ public:
 
     // "does not decipher to a plan" with a hint at the likely cause.
     static std::string NotAPlanMessage(const std::string& path);
-
-private:
-    static TPlanLoad LoadWith(const std::string& path, TWorkingWithSingleXML& plan, std::ostream& err,
-                              bool anyDocument, TPlanSecrets* secrets, const TOpenOptions& options);
 };

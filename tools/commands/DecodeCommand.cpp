@@ -4,7 +4,6 @@
 
 #include "CodePage1250.h"
 #include "PlanFile.h"
-#include "PlanSecrets.h"
 #include "Translate.h"
 
 namespace {
@@ -41,25 +40,26 @@ std::string TDecodeCommand::Description() const
              "\n");
 }
 
-std::vector<TOptionSpec> TDecodeCommand::Options() const
+TPlanOpening TDecodeCommand::Opening() const
+{
+    // Any document, and judged by nobody: decode shows what the file holds.
+    return {.Use = TPlanUse::ReadAnyDocument, .JudgedByKey = false, .SecretsInHelp = false};
+}
+
+std::vector<TOptionSpec> TDecodeCommand::PlanOptions() const
 {
     return {{"raw", false, false, "", N_("write the bytes as stored (code page 1250) instead of UTF-8")}};
 }
 
-std::vector<TOptionSpec> TDecodeCommand::QuietOptions() const
+std::vector<TOptionSpec> TDecodeCommand::PlanQuietOptions() const
 {
-    std::vector<TOptionSpec> options{
-        {"with-password", false, false, "", N_("keep a sealed plan's password in the document")}};
-    for (TOptionSpec& option : TPlanSecrets::Options()) options.push_back(std::move(option));
-    return options;
+    return {{"with-password", false, false, "", N_("keep a sealed plan's password in the document")}};
 }
 
-int TDecodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+int TDecodeCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const
 {
-    const std::string& path = OnlyFile(args);
-    TWorkingWithSingleXML plan;
-    TPlanSecrets secrets(args, io);
-    const TPlanLoad load = TPlanFile::Load(path, plan, io.Err, true, &secrets);
+    const std::string& path = loaded.Path;
+    const TPlanLoad& load = loaded.Load;
     const std::string document =
         load.Sealed && !args.Has("with-password") ? WithoutPassword(load.Document) : load.Document;
     const std::string text =

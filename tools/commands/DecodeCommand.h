@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Command.h"
+#include "PlanCommand.h"
 
-class TDecodeCommand : public TCommand {
+class TDecodeCommand : public TPlanCommand {
 public:
     std::string Name() const override { return "decode"; }
     std::string Summary() const override;
@@ -10,7 +10,8 @@ public:
 protected:
     std::string Synopsis() const override;
     std::string Description() const override;
-    std::vector<TOptionSpec> Options() const override;
-    std::vector<TOptionSpec> QuietOptions() const override;
-    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+    TPlanOpening Opening() const override;
+    std::vector<TOptionSpec> PlanOptions() const override;
+    std::vector<TOptionSpec> PlanQuietOptions() const override;
+    int ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const override;
 };

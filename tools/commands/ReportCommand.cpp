@@ -10,7 +10,7 @@
 #include "CodePage1250.h"
 #include "Csv.h"
 #include "PlanFile.h"
-#include "PlanSecrets.h"
+#include "PlanCommand.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uCounterLedger.h"
@@ -236,11 +236,11 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         const std::string& path = args.Positionals[i];
         try {
             TWorkingWithSingleXML plan;
-            TPlanFile::Load(path, plan, io.Err, false, &secrets);
+            const TLoadedPlan loaded = OpenPlanFor(path, plan, secrets, io.Err);
             // With the key, each plan's counter: two reports side by side
             // show a plan put back to an older copy.
             if (secrets.ByKey()) {
-                vouched[i] = secrets.Vouch(path, plan);
+                vouched[i] = loaded.Vouched;
                 vouchLines[i] = TPlanSecrets::VouchLine(path, plan, vouched[i]);
                 anyVouched = anyVouched || vouched[i];
                 const TSignKey& signer = secrets.SignerKey();

@@ -115,7 +115,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     for (const std::string& path : paths) {
         auto plan = std::make_unique<TToSeal>();
         plan->Path = path;
-        plan->Document = TPlanFile::LoadToSave(path, plan->Plan, io.Err, nullptr).Document;
+        plan->Document = TPlanFile::Load(path, plan->Plan, io.Err, TPlanUse::Rewrite).Document;
         if (keep && plan->Plan.EmployeeData.Pwd.empty())
             throw TToolError::Failure(Format(_("{1} has no password to seal it with"), {path}));
         plans.push_back(std::move(plan));
@@ -195,19 +195,16 @@ std::string TUnsealCommand::Description() const
              "read by anyone who has the file, password included.\n");
 }
 
-std::vector<TOptionSpec> TUnsealCommand::Options() const
+TPlanOpening TUnsealCommand::Opening() const
 {
-    return TPlanSecrets::Options();
+    // Whoever opens the plan may take its envelope off; nothing is vouched.
+    return {.Use = TPlanUse::Rewrite, .JudgedByKey = false};
 }
 
-int TUnsealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
+int TUnsealCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs&, TToolIO&) const
 {
-    const std::string& path = OnlyFile(args);
-    TWorkingWithSingleXML plan;
-    TPlanSecrets secrets(args, io);
-    const TPlanLoad load = TPlanFile::LoadToSave(path, plan, io.Err, &secrets);
-    if (!load.Sealed) throw TToolError::Failure(Format(_("{1} is not sealed"), {path}));
-    plan.SetEnvelope(MakeClassicEnvelope());
-    TPlanFile::Save(path, plan, load.Document);
+    if (!loaded.Load.Sealed) throw TToolError::Failure(Format(_("{1} is not sealed"), {loaded.Path}));
+    loaded.Plan.SetEnvelope(MakeClassicEnvelope());
+    TPlanFile::Save(loaded.Path, loaded.Plan, loaded.Load.Document);
     return 0;
 }

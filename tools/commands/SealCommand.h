@@ -3,7 +3,7 @@
 // each with a new password, and back, in place through the plan road; unseal
 // (and seal --keep-password) keeps the document byte for byte.
 
-#include "Command.h"
+#include "PlanCommand.h"
 
 class TSealCommand : public TCommand {
 public:
@@ -17,7 +17,7 @@ protected:
     int Execute(const TParsedArgs& args, TToolIO& io) const override;
 };
 
-class TUnsealCommand : public TCommand {
+class TUnsealCommand : public TPlanCommand {
 public:
     std::string Name() const override { return "unseal"; }
     std::string Summary() const override;
@@ -25,6 +25,6 @@ public:
 protected:
     std::string Synopsis() const override;
     std::string Description() const override;
-    std::vector<TOptionSpec> Options() const override;
-    int Execute(const TParsedArgs& args, TToolIO& io) const override;
+    TPlanOpening Opening() const override;
+    int ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolIO& io) const override;
 };
