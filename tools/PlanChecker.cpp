@@ -67,6 +67,12 @@ void CheckList(const char* listName, const TStringList& list, std::int32_t planY
 
 }  // namespace
 
+std::string TPlanChecker::YearOutOfRange(std::int64_t year)
+{
+    return Format(_("the plan's year {1} is outside {2}..{3}"),
+                  {std::to_string(year), std::to_string(MinPlanYear), std::to_string(MaxPlanYear)});
+}
+
 std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, const std::optional<std::string>& document)
 {
     const auto& p = plan.PlanData;
@@ -77,7 +83,7 @@ std::vector<std::string> TPlanChecker::Check(const TWorkingWithSingleXML& plan, 
         for (std::string& problem : CheckTags(*document)) problems.push_back(std::move(problem));
     }
     if (!PlanYearInRange(p.IdYear))
-        problems.push_back(Format(_("the plan's year {1} is outside 1..9999"), {std::to_string(p.IdYear)}));
+        problems.push_back(YearOutOfRange(p.IdYear));
 
     CheckList(_("free days"), p.FreeDays, p.IdYear, problems);
     CheckList(_("chosen days"), e.SelectedDays, p.IdYear, problems);

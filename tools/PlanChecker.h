@@ -2,6 +2,7 @@
 // What the program would stumble over in a plan, or silently read otherwise
 // than meant. Each problem is one line of UTF-8 text.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,4 +19,7 @@ public:
     // Values the format cannot carry: a value that holds its own closing tag
     // is read back only up to it.
     static std::vector<std::string> CheckTags(const std::string& document);
+
+    // "the plan's year Y is outside 1..9999", as check and report say it.
+    static std::string YearOutOfRange(std::int64_t year);
 };

@@ -26,6 +26,7 @@
 #include "uInfoForm.h"
 #include "uLabourCodeHints.h"
 #include "uPlanFigures.h"
+#include "uPlanLimits.h"
 #include "uPlanPrint.h"
 
 #include <algorithm>
@@ -83,7 +84,11 @@ QString LayoutProblemText(const TLayoutProblem& problem)
 {
     const QString tail = QStringLiteral(" Grafiku nie można wyświetlić; plik planu pozostaje bez zmian.");
     if (problem.Kind == TLayoutProblem::TKind::YearOutOfRange)
-        return QStringLiteral("Plan dotyczy roku %1, spoza zakresu 1..9999.").arg(problem.Year) + tail;
+        return QStringLiteral("Plan dotyczy roku %1, spoza zakresu %2..%3.")
+                   .arg(problem.Year)
+                   .arg(MinPlanYear)
+                   .arg(MaxPlanYear) +
+               tail;
     const QString lists[] = {QStringLiteral("dni wolnych (FREEDAYS)"), QStringLiteral("dni urlopu (SELECTEDDAYS)"),
                              QStringLiteral("dni niezmienialnych (UNCHANGEABLEDAYS)")};
     return QStringLiteral("Wpis „%1” na liście %2 nie jest numerem dnia.")

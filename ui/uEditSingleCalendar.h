@@ -60,7 +60,7 @@ public:
     std::int32_t DaysLeft = 0;
     std::unique_ptr<TYearCalendarSelector> YearCalendar;
     // The last FormShow could not lay the plan out (a day-list entry that is
-    // not a number, or a year outside 1..9999); it has said so under "Błąd"
+    // not a number, or a year outside the plan years); it has said so under "Błąd"
     // and the window closes without touching the plan.
     bool LayoutFailed = false;
 

@@ -8,6 +8,7 @@
 #include "PlanSecrets.h"
 #include "ToolError.h"
 #include "Translate.h"
+#include "uPlanLimits.h"
 
 std::string TCheckCommand::Summary() const
 {
@@ -21,16 +22,17 @@ std::string TCheckCommand::Synopsis() const
 
 std::string TCheckCommand::Description() const
 {
-    return _("Loads the plan and reports, one line each: day list entries that are not day\n"
+    return Format(_("Loads the plan and reports, one line each: day list entries that are not day\n"
              "codes, days of another year, days that do not exist (31 April), chosen days\n"
              "that are free days, repeated entries, more chosen days than are due while the\n"
-             "limit check is on, a year outside 1..9999, and numbers that the program would\n"
+             "limit check is on, a year outside {1}..{2}, and numbers that the program would\n"
              "read as 0. Exits with status 1 when it found anything.\n"
              "\n"
              "Then, as notes that leave the exit status alone, what the Polish labour code\n"
              "asks and the plan does not yet give: no part of the leave 14 days in a row\n"
              "(Art. 162), fewer days chosen by 30 September than were carried over\n"
-             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n") +
+             "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n"),
+                  {std::to_string(MinPlanYear), std::to_string(MaxPlanYear)}) +
            std::string("\n") +
            _("With --key, first a line with the plan's employee, year and counter, and\n"
              "whether the key vouches for it; a classic plan, a plan vouched for by another\n"

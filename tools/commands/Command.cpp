@@ -5,6 +5,7 @@
 
 #include "ToolError.h"
 #include "Translate.h"
+#include "uPlanLimits.h"
 
 int TCommand::Run(const std::vector<std::string>& args, TToolIO& io) const
 {
@@ -31,7 +32,8 @@ std::string TCommand::Help() const
             // Value names are in the catalogue too: FILE is PLIK in Polish.
             left += option.ValueName.empty() ? _("VALUE") : ::gettext(option.ValueName.c_str());
         }
-        std::string right = *option.Description != '\0' ? _(option.Description) : "";
+        // A description may give the plans' years as {1}..{2}.
+        std::string right = *option.Description != '\0' ? Format(_(option.Description), {std::to_string(MinPlanYear), std::to_string(MaxPlanYear)}) : "";
         if (option.Repeatable) {
             right += ' ';
             right += _("(repeatable)");

@@ -231,7 +231,7 @@ std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     std::vector<TOptionSpec> options{
         {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
-        {"year", true, false, N_("YEAR"), N_("the plans' year, 1..9999 (default: the current year)")},
+        {"year", true, false, N_("YEAR"), N_("the plans' year, {1}..{2} (default: the current year)")},
         {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
         {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
         {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},

@@ -123,7 +123,7 @@ std::string TNewCommand::Notes() const
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"year", true, false, N_("YEAR"), N_("the plan's year, 1..9999 (default: the current year)")},
+        {"year", true, false, N_("YEAR"), N_("the plan's year, {1}..{2} (default: the current year)")},
         {"employee-id", true, false, N_("TEXT"), N_("the employee's identifier")},
         {"name", true, false, N_("TEXT"), N_("the employee's given name")},
         {"surname", true, false, N_("TEXT"), N_("the employee's surname")},

@@ -10,6 +10,7 @@
 #include "CodePage1250.h"
 #include "Csv.h"
 #include "PlanFile.h"
+#include "PlanChecker.h"
 #include "PlanCommand.h"
 #include "ToolError.h"
 #include "Translate.h"
@@ -70,7 +71,7 @@ bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& 
     }
     const TLayoutProblem& p = read.Problem;
     if (p.Kind == TLayoutProblem::TKind::YearOutOfRange) {
-        problem = Format(_("the plan's year {1} lies outside 1..9999"), {std::to_string(p.Year)});
+        problem = TPlanChecker::YearOutOfRange(p.Year);
         return false;
     }
     const char* const lists[] = {_("free days"), _("chosen days"), _("unchangeable days")};
