@@ -184,7 +184,7 @@ bool TWorkingWithSingleXML::LoadPlan(const std::string& fileName)
 {
     const TOpenOptions options{.ForWriting = true, .Lock = LockOnLoad, .RefuseLocked = !LockOnLoad};
     const TPlanLoad load = File.Load(*Tools, fileName, options, Parser(), RestoreQuestion(fileName));
-    switch (load.Outcome()) {
+    switch (load.Outcome) {
     case TLoadOutcome::FileError:
         Report(load.File, fileName, TFileStep::Load);
         return false;
@@ -211,7 +211,7 @@ void TWorkingWithSingleXML::NoteHolder(const std::string& fileName) const
 TEnvelopeStatus TWorkingWithSingleXML::OpenSealedPlan(const TEnvelopeSecret& secret)
 {
     const TPlanLoad load = File.Unseal(*Tools, secret, Parser(), RestoreQuestion(PlanData.FileName));
-    switch (load.Outcome()) {
+    switch (load.Outcome) {
     case TLoadOutcome::Ok:
     case TLoadOutcome::FromSafetyCopy:
         Loaded(load, PlanData.FileName);
@@ -235,7 +235,7 @@ bool TWorkingWithSingleXML::Loaded(const TPlanLoad& load, const std::string& fil
         File.Close();
         return false;
     };
-    switch (load.Outcome()) {
+    switch (load.Outcome) {
     case TLoadOutcome::Unsupported:
         return refuse("Plan " + fileName + " jest zapieczętowany, a ten program nie umie go otworzyć.");
     case TLoadOutcome::NeedsSecret:

@@ -28,26 +28,32 @@ bool SavedFrom(const std::string& saved, const TParsePlan& parse, const std::str
 
 }  // namespace
 
-TLoadOutcome TPlanLoad::Outcome() const
+namespace {
+
+// A sealed plan's envelope that did not give a document.
+TLoadOutcome Refused(TEnvelopeStatus status)
 {
-    if (!File) return TLoadOutcome::FileError;
-    if (Sealed) {
-        switch (Envelope) {
-        case TEnvelopeStatus::Ok:
-            break;
-        case TEnvelopeStatus::NeedsSecret:
-            return TLoadOutcome::NeedsSecret;
-        case TEnvelopeStatus::WrongSecret:
-            return TLoadOutcome::WrongSecret;
-        case TEnvelopeStatus::Unsupported:
-            return TLoadOutcome::Unsupported;
-        case TEnvelopeStatus::Damaged:
-            return TLoadOutcome::Damaged;
-        }
+    switch (status) {
+    case TEnvelopeStatus::NeedsSecret:
+        return TLoadOutcome::NeedsSecret;
+    case TEnvelopeStatus::WrongSecret:
+        return TLoadOutcome::WrongSecret;
+    case TEnvelopeStatus::Unsupported:
+        return TLoadOutcome::Unsupported;
+    case TEnvelopeStatus::Damaged:
+        return TLoadOutcome::Damaged;
+    case TEnvelopeStatus::Ok:
+        break;
     }
-    if (!IsPlan) return TLoadOutcome::NotAPlan;
-    return FromSafetyCopy ? TLoadOutcome::FromSafetyCopy : TLoadOutcome::Ok;
+    return TLoadOutcome::NotAPlan;
 }
+
+TLoadOutcome Parsed(bool isPlan)
+{
+    return isPlan ? TLoadOutcome::Ok : TLoadOutcome::NotAPlan;
+}
+
+}  // namespace
 
 void TOpenedPlan::Close()
 {
@@ -68,14 +74,14 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
     std::unique_ptr<TPlanEnvelope> envelope = MakeEnvelopeFor(bytes);
     if (!envelope) {
         load.Sealed = true;
-        load.Envelope = TEnvelopeStatus::Unsupported;
+        load.Outcome = TLoadOutcome::Unsupported;
         return load;
     }
     if (envelope->IsSealed()) {
         // Its header is checked now; the document waits for the secret.
         load.Sealed = true;
-        load.Envelope = envelope->Open(bytes, {}, load.Document);
-        if (load.Envelope == TEnvelopeStatus::NeedsSecret) {
+        load.Outcome = Refused(envelope->Open(bytes, {}, load.Document));
+        if (load.Outcome == TLoadOutcome::NeedsSecret) {
             Handle = std::move(opened);
             Envelope = std::move(envelope);
             SealedBytes = std::move(bytes);
@@ -83,8 +89,8 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
         return load;
     }
     envelope->Open(bytes, {}, load.Document);
-    load.IsPlan = parse(load.Document).has_value();
-    if (!load.IsPlan) {
+    load.Outcome = Parsed(parse(load.Document).has_value());
+    if (!load) {
         // A save that wrote into the plan itself and was cut short left a
         // copy of the plan as it was before.
         std::string copy, after;
@@ -95,13 +101,13 @@ TPlanLoad TOpenedPlan::Load(TKWTools& tools, const std::string& path, const TOpe
             envelope->Open(after, {}, saved);
             envelope->Open(copy, {}, document);
             if (SavedFrom(saved, parse, document) && (!restore || restore(copyTime))) {
-                load.IsPlan = load.FromSafetyCopy = true;
+                load.Outcome = TLoadOutcome::FromSafetyCopy;
                 load.Document = std::move(document);
             }
             WipeText(document);
         }
     }
-    if (load.IsPlan) {
+    if (load) {
         Handle = std::move(opened);
         Envelope = std::move(envelope);
     }
@@ -114,11 +120,12 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, co
     TPlanLoad load;
     load.Sealed = true;
     if (!IsSealed() || SealedBytes.empty()) {
-        load.Envelope = TEnvelopeStatus::Unsupported;
+        load.Outcome = TLoadOutcome::Unsupported;
         return load;
     }
-    load.Envelope = Envelope->Open(SealedBytes, secret, load.Document);
-    if (load.Envelope == TEnvelopeStatus::Damaged) {
+    const TEnvelopeStatus status = Envelope->Open(SealedBytes, secret, load.Document);
+    if (status == TEnvelopeStatus::Damaged) {
+        load.Outcome = TLoadOutcome::Damaged;
         // The same secret opens the copy that a save cut short left behind.
         // The plan the save was writing is opened first, so that the
         // envelope is left as the plan before it has it.
@@ -128,17 +135,18 @@ TPlanLoad TOpenedPlan::Unseal(TKWTools& tools, const TEnvelopeSecret& secret, co
             IsSealedPlan(after) && Envelope->Open(after, secret, saved) == TEnvelopeStatus::Ok &&
             Envelope->Open(copy, secret, document) == TEnvelopeStatus::Ok && SavedFrom(saved, parse, document) &&
             (!restore || restore(copyTime))) {
-            load.Envelope = TEnvelopeStatus::Ok;
-            load.IsPlan = load.FromSafetyCopy = true;
+            load.Outcome = TLoadOutcome::FromSafetyCopy;
             load.Document = std::move(document);
         }
         WipeText(document);
         return load;
     }
-    if (load.Envelope == TEnvelopeStatus::Ok) {
-        load.IsPlan = parse(load.Document).has_value();
-        SealedBytes.clear();
+    if (status != TEnvelopeStatus::Ok) {
+        load.Outcome = Refused(status);
+        return load;
     }
+    load.Outcome = Parsed(parse(load.Document).has_value());
+    SealedBytes.clear();
     return load;
 }
 

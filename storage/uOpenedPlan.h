@@ -28,21 +28,18 @@ enum class TLoadOutcome {
 
 // How loading a plan went.
 struct TPlanLoad {
-    TFileResult File;  // opening and reading the file
-    // The plain document parsed as a plan: the plan's own, or its safety copy's.
-    bool IsPlan = false;
-    // The plan did not parse, but the safety copy that an unfinished save
-    // left behind did: the plan is as it was before that save.
-    bool FromSafetyCopy = false;
-    // The plain document that was parsed; the plan's own where nothing parsed.
+    TLoadOutcome Outcome = TLoadOutcome::FileError;
+    TFileResult File;  // opening and reading the file: why, at FileError
+    // The plain document that was parsed (the plan's own, or its safety
+    // copy's); the plan's own where nothing parsed.
     std::string Document;
-    // How its envelope opened. A sealed plan loads in two steps: Load checks
-    // its header and stops at NeedsSecret, Unseal opens and parses it.
+    // The file is a sealed plan. It loads in two steps: Load checks its
+    // header and stops at NeedsSecret, Unseal opens and parses it.
     bool Sealed = false;
-    TEnvelopeStatus Envelope = TEnvelopeStatus::Ok;
 
-    explicit operator bool() const { return File && IsPlan; }
-    TLoadOutcome Outcome() const;
+    // The plan is in the document.
+    bool IsPlan() const { return Outcome == TLoadOutcome::Ok || Outcome == TLoadOutcome::FromSafetyCopy; }
+    explicit operator bool() const { return IsPlan(); }
 
     TPlanLoad() = default;
     // The document holds the plan's password.

@@ -58,10 +58,10 @@ TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, 
 {
     TPlanLoad load = plan.LoadFile(path, use == TPlanUse::Rewrite ? ReplaceWholePlan : InspectPlan);
     if (load.File && !load.Sealed && secrets) secrets->NoteClassic(path);
-    const bool unsealed = load.Outcome() == TLoadOutcome::NeedsSecret && secrets;
+    const bool unsealed = load.Outcome == TLoadOutcome::NeedsSecret && secrets;
     if (unsealed) load = secrets->Open(path, plan);
     // Every outcome worded here, once.
-    switch (load.Outcome()) {
+    switch (load.Outcome) {
     case TLoadOutcome::FileError:
         // Read it could be; written it could not.
         if (load.File.Status == TFileStatus::Locked || load.File.Status == TFileStatus::Held)

@@ -64,7 +64,7 @@ int TDecodeCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToo
         load.Sealed && !args.Has("with-password") ? WithoutPassword(load.Document) : load.Document;
     const std::string text =
         args.Has("raw") ? document : TCodePage1250::ToUtf8(document, Format(_("{1} (give --raw for the bytes)"), {path}));
-    if (!load.IsPlan) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';
+    if (!load.IsPlan()) io.Err << "wakanto-plan: " << Format(_("warning: {1}"), {TPlanFile::NotAPlanMessage(path)}) << '\n';
     io.Out << text << '\n';
     return 0;
 }
