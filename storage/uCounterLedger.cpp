@@ -149,7 +149,7 @@ TLedgerRead TCounterLedger::ReadFile(const std::string& path, int& error)
 
 TFileResult TCounterLedger::Write(int folderFd, const std::string& name) const
 {
-    return TKWTools().WriteFileIn(folderFd, name, Text(), {true, 0600});
+    return TKWTools().WriteFileIn(folderFd, name, Text(), {.Replace = true, .Mode = 0600});
 }
 
 TFileResult TCounterLedger::WriteFile(const std::string& path) const

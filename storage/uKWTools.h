@@ -61,6 +61,12 @@ struct TFileResult {
     }
 };
 
+// What writing a new file does where something is at its name already.
+enum class TExisting {
+    Refuse,   // nothing there is touched
+    Replace,  // put the new file over it
+};
+
 // What a save does when the plan is no longer as loaded.
 enum class TSaveMode {
     IfUnchanged,  // stop with the conflict

@@ -165,7 +165,7 @@ TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const std::string& document, co
     if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
         return Save(tools, document, TSaveMode::Overwrite);
 
-    const TFileResult result = Write(tools, path, document, true, NewPlanMode, Envelope.get());
+    const TFileResult result = Write(tools, path, document, TExisting::Replace, NewPlanMode, Envelope.get());
     if (result) {
         // Opened and locked as a loaded plan is; should that fail, no later
         // save goes to the plan left behind.
@@ -177,12 +177,12 @@ TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const std::string& document, co
     return result;
 }
 
-TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
+TFileResult TOpenedPlan::Write(TKWTools& tools, const std::string& path, const std::string& document, TExisting existing,
                                unsigned mode, TPlanEnvelope* envelope)
 {
     std::string bytes;
     if (!Enclose(envelope, document, bytes)) return {TFileStatus::CannotWrite, 0, {}};
-    if (replace) {
+    if (existing == TExisting::Replace) {
         // Opened and locked as the program opens a plan, so that one open
         // there, or only held by a reader's lock, is not replaced.
         TPlanFileHandle there;

@@ -85,14 +85,14 @@ public:
     TFileResult Save(TKWTools& tools, const std::string& document, TSaveMode mode);
 
     // Writes `document` to `path`: over the plan loaded when `path` names it,
-    // else as Write does with `replace`. The saved file is then the opened plan.
+    // else as Write does with Replace. The saved file is then the opened plan.
     TFileResult SaveAs(TKWTools& tools, const std::string& document, const std::string& path);
 
     // Writes the plain `document`, in `envelope` (classic when none), as a
-    // new plan file at `path` that gets `mode` less the umask; with `replace`
+    // new plan file at `path` that gets `mode` less the umask; with Replace
     // over the plan there instead, unless another program holds a lock of
     // any kind on it (RefuseHeld). The tool makes its plans this way.
-    static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, bool replace,
+    static TFileResult Write(TKWTools& tools, const std::string& path, const std::string& document, TExisting existing,
                              unsigned mode = NewPlanMode, TPlanEnvelope* envelope = nullptr);
     // The same, new, at `name` in the folder held open by `folderFd`.
     static TFileResult WriteAt(TKWTools& tools, int folderFd, const std::string& name, const std::string& document,

@@ -52,7 +52,7 @@ void TPasswordList::RefuseExisting(const std::string& path)
 void TPasswordList::WriteNew(const std::string& path) const
 {
     try {
-        TPlanFile::WriteOther(path, text_, false, 0600);
+        TPlanFile::WriteOther(path, text_, TExisting::Refuse, 0600);
     } catch (const TToolError&) {
         RefuseExisting(path);  // made there since it was first looked for
         throw;

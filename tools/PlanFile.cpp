@@ -99,16 +99,17 @@ TPlanLoad TPlanFile::Load(const std::string& path, TWorkingWithSingleXML& plan, 
     return load;
 }
 
-void TPlanFile::Write(const std::string& path, const std::string& document, bool force, TPlanEnvelope* envelope)
+void TPlanFile::Write(const std::string& path, const std::string& document, TExisting existing,
+                      TPlanEnvelope* envelope)
 {
     TKWTools tools;
-    const TFileResult written = TOpenedPlan::Write(tools, path, document, force, NewPlanMode, envelope);
+    const TFileResult written = TOpenedPlan::Write(tools, path, document, existing, NewPlanMode, envelope);
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 
-void TPlanFile::WriteOther(const std::string& path, const std::string& bytes, bool force, unsigned mode)
+void TPlanFile::WriteOther(const std::string& path, const std::string& bytes, TExisting existing, unsigned mode)
 {
-    const TFileResult written = WriteFileAtomically(path, bytes, {force, mode});
+    const TFileResult written = WriteFileAtomically(path, bytes, {.Replace = existing == TExisting::Replace, .Mode = mode});
     if (!written) throw FileError(_("cannot write {1}: {2}"), path, written);
 }
 
@@ -127,10 +128,10 @@ void TPlanFile::WriteOtherAt(int folderFd, const std::string& name, const std::s
     if (!written) throw FileError(_("cannot write {1}: {2}"), shown, written);
 }
 
-void TPlanFile::RefuseExisting(const std::string& path, bool force)
+void TPlanFile::RefuseExisting(const std::string& path, TExisting existing)
 {
     struct stat st {};
-    if (!force && ::lstat(path.c_str(), &st) == 0) throw ExistsError(path);
+    if (existing == TExisting::Refuse && ::lstat(path.c_str(), &st) == 0) throw ExistsError(path);
 }
 
 std::string TPlanFile::NotAPlanMessage(const std::string& path)

@@ -36,16 +36,17 @@ public:
     static void Save(const std::string& path, TWorkingWithSingleXML& plan, const std::string& document);
 
     // Enciphers `document` (in `envelope`, classic when none) and writes it
-    // as the plan file `path`, atomically. Without `force` an existing file
-    // is never touched; with it, a plan on which another program holds a lock
+    // as the plan file `path`, atomically. An existing file is never touched
+    // unless Replace; even then a plan on which another program holds a lock
     // of any kind is not replaced.
-    static void Write(const std::string& path, const std::string& document, bool force,
+    static void Write(const std::string& path, const std::string& document, TExisting existing,
                       TPlanEnvelope* envelope = nullptr);
 
     // Writes a file that is not a plan (a report, the password list),
     // atomically; a new file gets `mode` less the umask and is never more
     // open than that while it is written.
-    static void WriteOther(const std::string& path, const std::string& bytes, bool force, unsigned mode = 0666);
+    static void WriteOther(const std::string& path, const std::string& bytes, TExisting existing,
+                           unsigned mode = 0666);
 
     // Write and WriteOther of a new file at `name` in the folder held open by
     // `folderFd` (a folder of the tool's own work); `shown` names the file in
@@ -55,9 +56,9 @@ public:
     static void WriteOtherAt(int folderFd, const std::string& name, const std::string& shown, const std::string& bytes,
                              unsigned mode = 0666);
 
-    // Without `force`, fails early when something exists at `path`, before
+    // Unless Replace, fails early when something exists at `path`, before
     // any work is done or a password asked; Write checks again atomically.
-    static void RefuseExisting(const std::string& path, bool force);
+    static void RefuseExisting(const std::string& path, TExisting existing);
 
     // "does not decipher to a plan" with a hint at the likely cause.
     static std::string NotAPlanMessage(const std::string& path);

@@ -15,9 +15,9 @@ TPlanMaker TPlanMaker::FromValues(TWorkingWithSingleXML& plan)
     return TPlanMaker(std::move(document));
 }
 
-TPlanMaker TPlanMaker::FromDocument(std::string document, bool checked)
+TPlanMaker TPlanMaker::FromDocument(std::string document, TCheck check)
 {
-    if (checked) {
+    if (check == TCheck::Checked) {
         TWorkingWithSingleXML plan;
         if (!plan.ParsePlan(document))
             throw TToolError::Failure(
@@ -30,9 +30,9 @@ TPlanMaker TPlanMaker::FromDocument(std::string document, bool checked)
     return TPlanMaker(std::move(document));
 }
 
-void TPlanMaker::Write(const std::string& path, bool force, TPlanEnvelope* envelope) const
+void TPlanMaker::Write(const std::string& path, TExisting existing, TPlanEnvelope* envelope) const
 {
-    TPlanFile::Write(path, document_, force, envelope);
+    TPlanFile::Write(path, document_, existing, envelope);
 }
 
 void TPlanMaker::WriteAt(int folderFd, const std::string& name, const std::string& shown, TPlanEnvelope* envelope) const

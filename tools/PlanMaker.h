@@ -4,7 +4,7 @@
 // through the plan road. Made first and written after, so that a batch writes
 // nothing until every plan of it has passed.
 //
-//   TPlanMaker::FromValues(plan).Write(path, force);
+//   TPlanMaker::FromValues(plan).Write(path, TExisting::Refuse);
 
 #include <string>
 #include <vector>
@@ -19,15 +19,16 @@ public:
     static TPlanMaker FromValues(TWorkingWithSingleXML& plan);
 
     // A tag document given whole on standard input, kept byte for byte. It must
-    // parse as a plan and have no problem, unless `checked` is false. Throws
+    // parse as a plan and have no problem, unless Unchecked. Throws
     // TToolError (failure) naming the first problem.
-    static TPlanMaker FromDocument(std::string document, bool checked);
+    enum class TCheck { Checked, Unchecked };
+    static TPlanMaker FromDocument(std::string document, TCheck check);
 
-    // Enciphers the document into `path`, atomically. Without `force` an
-    // existing file is never touched; with it, a plan open in the program is
+    // Enciphers the document into `path`, atomically. An existing file is
+    // never touched unless Replace; even then a plan open in the program is
     // not replaced. Throws TToolError.
     // In `envelope` when given (a sealed plan), else classic.
-    void Write(const std::string& path, bool force, TPlanEnvelope* envelope = nullptr) const;
+    void Write(const std::string& path, TExisting existing, TPlanEnvelope* envelope = nullptr) const;
     // The same, new, at `name` in the folder held open by `folderFd`; `shown`
     // names it in a message.
     void WriteAt(int folderFd, const std::string& name, const std::string& shown,

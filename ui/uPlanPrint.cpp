@@ -74,7 +74,7 @@ void TPlanPrint::Export(QWidget* parent, const TPlanYear& year, const QString& p
     const QString path = dialog.selectedFiles().first();
     // The file dialog has asked before an existing file is replaced.
     const std::string bytes = TCalendarFile::Write({year}, std::time(nullptr));
-    const TFileResult written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {true});
+    const TFileResult written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {.Replace = true});
     if (!written) {
         QString message = QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path;
         if (written.Error != 0) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(written.Error)));

@@ -77,7 +77,7 @@ void BM_OpenClassicPlan(benchmark::State& state)
 {
     const std::string path = FileIn("classic.kwgu");
     TKWTools tools;
-    if (!TOpenedPlan::Write(tools, path, PlanDocument(), true)) std::abort();
+    if (!TOpenedPlan::Write(tools, path, PlanDocument(), TExisting::Replace)) std::abort();
     for (auto _ : state) {
         TWorkingWithSingleXML plan;
         if (!plan.LoadPlan(path)) state.SkipWithError("not loaded");

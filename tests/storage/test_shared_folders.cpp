@@ -608,7 +608,7 @@ TEST_P(SharedFolder, ASavedPlanCarriesItsOwnAclNotTheFoldersDefault)
     TKWTools tools;
     TTestPlan encoded = Edited();
     encoded.Checksum = 7;
-    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }), 0);
+    ASSERT_EQ(AsUser(Me, Me, {}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), TExisting::Replace) ? 0 : 1; }), 0);
     EXPECT_EQ(Attribute(PlanOnDisk, "system.posix_acl_access"), "<none>");
     EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Me, 0660, 1}));
     EXPECT_FALSE(CanOpen(Third, {}, PlanOnDisk, O_RDONLY)) << "the folder's default ACL opened the plan";
@@ -651,7 +651,7 @@ TEST_P(SharedFolder, OnlyAUserWhoMayWriteThePlanLocksIt)
     encoded.Checksum = 7;
     TKWTools tools;
     EXPECT_EQ(AsUser(Me, Me, {Team},
-                     [&] { return static_cast<int>(TOpenedPlan::Write(tools, Plan, encoded.Document(), true).Status); }),
+                     [&] { return static_cast<int>(TOpenedPlan::Write(tools, Plan, encoded.Document(), TExisting::Replace).Status); }),
               static_cast<int>(TFileStatus::Held));
     EXPECT_EQ(ReadBytes(PlanOnDisk), asHeld);
     // The owner opens and saves all the same, told first that another program has the plan open.
@@ -684,7 +684,7 @@ TEST_P(SharedFolder, OnlyAUserWhoMayWriteThePlanLocksIt)
     ::waitpid(reader, nullptr, 0);
     ::close(ready[0]);
     // The plan the owner saved, which the reader never held, is replaced.
-    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), true) ? 0 : 1; }),
+    EXPECT_EQ(AsUser(Me, Me, {Team}, [&] { return TOpenedPlan::Write(tools, Plan, encoded.Document(), TExisting::Replace) ? 0 : 1; }),
               0);
     EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), encoded);
     EXPECT_EQ(FactsOf(PlanOnDisk), (TFileFacts{Me, Team, 0640, 1}));
@@ -720,7 +720,7 @@ TEST_P(SharedFolder, TheProgramTakesTheLockOnlyOnceThePasswordIsAccepted)
     TTestPlan encoded;
     encoded.Checksum = 7;
     TKWTools tools;
-    EXPECT_EQ(TOpenedPlan::Write(tools, Plan, encoded.Document(), true).Status, TFileStatus::Locked);
+    EXPECT_EQ(TOpenedPlan::Write(tools, Plan, encoded.Document(), TExisting::Replace).Status, TFileStatus::Locked);
     asking.File.Close();
     EXPECT_EQ(ReadBytes(PlanOnDisk), before);
     ExpectOnly({"plan.kwgu"});

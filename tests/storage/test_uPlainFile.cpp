@@ -50,7 +50,7 @@ TEST(PlainFile, WritesANewFileWithTheModeLessTheUmask)
     EXPECT_EQ(ModeOf(file), 0640u);
 
     const std::string secret = dir.File("passwords.csv");
-    ASSERT_TRUE(WriteFileAtomically(secret, "", {false, 0600}));
+    ASSERT_TRUE(WriteFileAtomically(secret, "", {.Mode = 0600}));
     EXPECT_EQ(ReadBytes(secret), "");
     EXPECT_EQ(ModeOf(secret), 0600u);
     EXPECT_EQ(dir.EntryCount(), 2u);
@@ -118,7 +118,7 @@ TEST(PlainFile, ReplaceRenamesOverAFileAndGivesItTheNewMode)
     WriteBytes(file, std::string(5000, 'o'));
     ::chmod(file.c_str(), 0600);
     const TUmask mask(022);
-    ASSERT_TRUE(WriteFileAtomically(file, "<svg/>", {true, 0666}));
+    ASSERT_TRUE(WriteFileAtomically(file, "<svg/>", {.Replace = true, .Mode = 0666}));
     EXPECT_EQ(ReadBytes(file), "<svg/>");
     EXPECT_EQ(ModeOf(file), 0644u);
     EXPECT_EQ(dir.EntryCount(), 1u);
@@ -131,7 +131,7 @@ TEST(PlainFile, ReplaceReplacesALinkAndNeverWritesThroughIt)
     WriteBytes(target, "not mine");
     const std::string link = dir.File("plan.png");
     fs::create_symlink(target, link);
-    ASSERT_TRUE(WriteFileAtomically(link, "png", {true}));
+    ASSERT_TRUE(WriteFileAtomically(link, "png", {.Replace = true}));
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(link), "png");
     EXPECT_EQ(ReadBytes(target), "not mine");
@@ -143,7 +143,7 @@ TEST(PlainFile, ReplaceRefusesAFolderAtTheName)
     TempDir dir;
     const std::string folder = dir.File("plan.csv");
     fs::create_directory(folder);
-    const TFileResult written = WriteFileAtomically(folder, Csv, {true});
+    const TFileResult written = WriteFileAtomically(folder, Csv, {.Replace = true});
     EXPECT_EQ(written.Status, TFileStatus::NotRegular);
     EXPECT_EQ(written.Error, EISDIR);
     EXPECT_TRUE(fs::is_empty(folder));
@@ -235,7 +235,7 @@ TEST(PlainFile, AFailedStepLeavesNothingBehindAndSaysWhich)
         TempDir dir;
         TFailingTools tools(Step::None, named);
         ASSERT_TRUE(tools.WriteFile(dir.File("export.csv"), bytes, {}));
-        ASSERT_TRUE(tools.WriteFile(dir.File("export.csv"), Csv, {true}));
+        ASSERT_TRUE(tools.WriteFile(dir.File("export.csv"), Csv, {.Replace = true}));
         EXPECT_EQ(ReadBytes(dir.File("export.csv")), Csv);
         EXPECT_EQ(dir.EntryCount(), 1u);
     }

@@ -77,3 +77,8 @@ const std::string& TCommand::OnlyFile(const TParsedArgs& args)
     if (args.Positionals.size() > 1) throw TToolError::Usage(_("more than one FILE given"));
     return args.Positionals.front();
 }
+
+TExisting TCommand::Existing(const TParsedArgs& args)
+{
+    return args.Has("force") ? TExisting::Replace : TExisting::Refuse;
+}

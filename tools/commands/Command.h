@@ -6,6 +6,7 @@
 
 #include "OptionParser.h"
 #include "ToolIO.h"
+#include "uKWTools.h"
 
 class TCommand {
 public:
@@ -32,6 +33,8 @@ protected:
     virtual std::vector<TOptionSpec> QuietOptions() const { return {}; }
     virtual int Execute(const TParsedArgs& args, TToolIO& io) const = 0;
 
+    // Whether --force lets the command write over a file there.
+    static TExisting Existing(const TParsedArgs& args);
     // The one FILE operand; a usage error otherwise.
     static const std::string& OnlyFile(const TParsedArgs& args);
 };

@@ -38,8 +38,8 @@ std::vector<TOptionSpec> TEncodeCommand::Options() const
 int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 {
     const std::string& path = OnlyFile(args);
-    const bool force = args.Has("force");
-    TPlanFile::RefuseExisting(path, force);
+    const TExisting existing = Existing(args);
+    TPlanFile::RefuseExisting(path, existing);
     std::string input{std::istreambuf_iterator<char>(io.In), std::istreambuf_iterator<char>()};
     if (io.In.bad()) throw TToolError::Failure(_("cannot read standard input"));
     if (!input.empty() && input.back() == '\n') {
@@ -47,6 +47,7 @@ int TEncodeCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         if (!input.empty() && input.back() == '\r') input.pop_back();
     }
     std::string document = args.Has("raw") ? std::move(input) : TCodePage1250::FromUtf8(input, _("standard input"));
-    TPlanMaker::FromDocument(std::move(document), !args.Has("unchecked")).Write(path, force);
+    const auto check = args.Has("unchecked") ? TPlanMaker::TCheck::Unchecked : TPlanMaker::TCheck::Checked;
+    TPlanMaker::FromDocument(std::move(document), check).Write(path, existing);
     return 0;
 }

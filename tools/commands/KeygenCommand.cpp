@@ -47,9 +47,9 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto out = args.Value("out");
     if (!out || out->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out"}));
     const std::string publicFile = *out + ".pub";
-    const bool force = args.Has("force");
-    TPlanFile::RefuseExisting(*out, force);
-    TPlanFile::RefuseExisting(publicFile, force);
+    const TExisting existing = Existing(args);
+    TPlanFile::RefuseExisting(*out, existing);
+    TPlanFile::RefuseExisting(publicFile, existing);
 
     if (args.Has("passphrase-stdin") && args.Has("no-passphrase"))
         throw TToolError::Usage(Format(_("{1} and {2} exclude each other"), {"--passphrase-stdin", "--no-passphrase"}));
@@ -68,12 +68,12 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::string text = SignerPrivateKeyText(pair, secretPassphrase.View());
     if (text.empty()) throw TToolError::Failure(_("cannot protect the key: not enough memory"));
     try {
-        TPlanFile::WriteOther(*out, text, force, 0600);
+        TPlanFile::WriteOther(*out, text, existing, 0600);
     } catch (...) {
         WipeString(text);
         throw;
     }
     WipeString(text);
-    TPlanFile::WriteOther(publicFile, SignerPublicKeyText(pair.Public), force);
+    TPlanFile::WriteOther(publicFile, SignerPublicKeyText(pair.Public), existing);
     return 0;
 }

@@ -170,14 +170,14 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     const auto problems = TPlanChecker::Check(plan);
     if (!problems.empty()) throw TToolError::Usage(problems.front());
 
-    const bool force = args.Has("force");
-    TPlanFile::RefuseExisting(path, force);
+    const TExisting existing = Existing(args);
+    TPlanFile::RefuseExisting(path, existing);
     const TSealing sealing(args, io);
 
     e.Pwd = NewPassword(io, args.Has("password-stdin"),
                         {_("Password: "), _("Repeat the password: "),
                          _("no terminal to ask for the password on; give --password-stdin")});
-    TPlanMaker::FromValues(plan).Write(path, force, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
+    TPlanMaker::FromValues(plan).Write(path, existing, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
     SaturdayHolidaysNote(args, year, io);
     return 0;
 }

@@ -199,8 +199,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (drawn && drawer_ == nullptr) throw TToolError::Failure(_("this build of wakanto-plan cannot draw pages"));
     TTeamYear team;
     team.MaxAway = args.Number("max-away", 0, 1'000'000).value_or(-1);
-    const bool force = args.Has("force");
-    TPlanFile::RefuseExisting(*out, force);
+    const TExisting existing = Existing(args);
+    TPlanFile::RefuseExisting(*out, existing);
 
     TPlanSecrets secrets(args, io);
     const auto askedYear = args.Number("year", MinPlanYear, MaxPlanYear);
@@ -349,7 +349,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             throw TToolError::Failure(error.what());
         }
     }
-    TPlanFile::WriteOther(*out, bytes, force);
+    TPlanFile::WriteOther(*out, bytes, existing);
     keepLedger();
     return anySkipped ? TToolError::FailureStatus : 0;
 }
