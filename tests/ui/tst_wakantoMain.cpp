@@ -780,6 +780,41 @@ private slots:
         if (answer >= 0) QVERIFY(asked.front().startsWith(QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 10 lipca)")));
     }
 
+    // A new mode, owner or time given the plan while it is open (chmod by
+    // HR, a backup tool) is no change by another program: the save goes
+    // through at once, without a message or a question, and the mode stays.
+    void aNewModeWhileEditingSavesAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("chmod") << QStringLiteral("chmod");
+        QTest::newRow("new times") << QStringLiteral("touch");
+    }
+
+    void aNewModeWhileEditingSavesAtOnce()
+    {
+        QFETCH(QString, change);
+        TTestPlanFile plan(Plan2009());
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();
+            if (change == QLatin1String("chmod")) QCOMPARE(::chmod(plan.Path.c_str(), 0640), 0);
+            if (change == QLatin1String("touch")) QCOMPARE(::utimensat(AT_FDCWD, plan.Path.c_str(), nullptr, 0), 0);
+            editor.SBZapisz->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        TTestPlan expected = Plan2009();
+        expected.Checksum = 42;
+        expected.SelectedDays = Codes({"20090706", "20090707", "20090708", "20090709", "20090710"});
+        QVERIFY(ReadBytes(plan.Path) == expected.FileBytes());
+        struct stat after {};
+        QCOMPARE(::stat(plan.Path.c_str(), &after), 0);
+        if (change == QLatin1String("chmod")) QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(fWakantoMain->ExitStatus, int(ExitSaved));
+    }
+
     // Numbers that are not day codes of the plan's year are laid out where
     // their day and month put them in the plan's year (1 January when they
     // name no day), and a save writes them back as those days.
