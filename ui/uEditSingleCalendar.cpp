@@ -131,6 +131,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     // Between the employee and the figures; placed by PlaceChanges.
     labelChanges = MakeLabel(Panel1, QStringLiteral("labelChanges"), QString(), ArialFont(12));
     labelChanges->setTextFormat(Qt::PlainText);
+    labelChanges->setWordWrap(true);
     labelChanges->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = PlaceLabel(Panel8, QStringLiteral("Label2"), QStringLiteral("Urlop należny:"), plain15,
                         QRect(8, 0, 120, 16), right);
@@ -535,14 +536,19 @@ QString TfEditSingleCalendar::ChangesSummary() const
 
 void TfEditSingleCalendar::PlaceChanges()
 {
-    // From the employee's name to the figures' panel: the whole list where it
-    // fits, else the counts; the list stays in the tooltip and for a reader.
+    // From the employee's name to the figures' panel, wrapped within the
+    // strip: the whole list where it fits, else the counts; the list stays in
+    // the tooltip and for a reader. Only a strip too narrow even for the
+    // counts cuts them short.
     const int left = labelEmployee->geometry().right() + 24;
     const int room = std::max(0, width() - Panel8->width() - left - 8);
     labelChanges->setGeometry(left, 0, room, Panel1->height());
-    const QFontMetrics metrics = labelChanges->fontMetrics();
-    const QString shown = metrics.horizontalAdvance(ChangesShown) <= room ? ChangesShown : ChangesShort;
-    labelChanges->setText(metrics.elidedText(shown, Qt::ElideRight, room));
+    const auto fits = [this, room](const QString& text) {
+        labelChanges->setText(text);
+        return labelChanges->heightForWidth(room) <= Panel1->height();
+    };
+    if (fits(ChangesShown) || fits(ChangesShort)) return;
+    labelChanges->setText(labelChanges->fontMetrics().elidedText(ChangesShort, Qt::ElideRight, room));
 }
 
 TfEditSingleCalendar::TCloseAnswer TfEditSingleCalendar::AskBeforeClosing()

@@ -74,18 +74,20 @@ void TLabourCodePanel::ShowHints(const std::vector<TLabourCodeHint>& hints)
 
 int TLabourCodePanel::Place(int width, std::vector<QRect>* places) const
 {
-    int x = Margin, y = 2, rows = 0;
+    // Each line goes into the first row with room for it whole, so that a
+    // short line fills the end of a row above rather than opening a new one.
+    std::vector<int> rowEnds;  // where the next line of each row would start
     for (QWidget* line : LineWidgets) {
         const int w = line->sizeHint().width();
-        if (rows == 0 || (x > Margin && x + w > width - Margin)) {
-            if (rows > 0) y += RowHeight;
-            ++rows;
-            x = Margin;
-        }
-        if (places) places->push_back(QRect(x, y, std::min(w, std::max(0, width - Margin - x)), RowHeight));
-        x += w + Gap;
+        std::size_t row = 0;
+        while (row < rowEnds.size() && rowEnds[row] + w > width - Margin) ++row;
+        if (row == rowEnds.size()) rowEnds.push_back(Margin);
+        const int x = rowEnds[row];
+        if (places)
+            places->push_back(QRect(x, 2 + int(row) * RowHeight, std::min(w, std::max(0, width - Margin - x)), RowHeight));
+        rowEnds[row] = x + w + Gap;
     }
-    return rows == 0 ? 0 : y + RowHeight + 2;
+    return rowEnds.empty() ? 0 : 2 + int(rowEnds.size()) * RowHeight + 2;
 }
 
 int TLabourCodePanel::heightForWidth(int width) const

@@ -1,7 +1,7 @@
 #pragma once
 // The labour-code hints as a small panel under the year: one line per rule,
-// each kept whole on one row, the lines flowing side by side as the width
-// allows; a rule not yet met carries a warning sign and a dark red text, and
+// each kept whole on one row, as many side by side as the width allows (a
+// line fills the first row with room for it); a rule not yet met carries a warning sign and a dark red text, and
 // says so to a screen reader.
 
 #include <QWidget>

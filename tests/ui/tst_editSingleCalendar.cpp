@@ -781,14 +781,18 @@ private slots:
         QCOMPARE(Editor->labelChanges->toolTip(), changes);
         QCOMPARE(Editor->labelChanges->accessibleName(), changes);
         QCOMPARE(Editor->labelChanges->accessibleDescription(), changes);
-        // As wide as the window opens on 1366 x 768: the counts, never a cut list.
+        // As wide as the window opens on 1366 x 768: the whole list, wrapped
+        // within its strip.
         Editor->resize(1190, 674);
+        QCOMPARE(Editor->labelChanges->text(), changes);
+        QVERIFY(Editor->labelChanges->heightForWidth(Editor->labelChanges->width()) <= Editor->Panel1->height());
+        // Narrower, the counts, never a list cut short.
+        Editor->resize(966, 674);  // the designed size
         QCOMPARE(Editor->labelChanges->text(),
                  QStringLiteral("Niezapisane zmiany: dodane: 4 dni, usunięte: 1 dzień, oznaczone jako "
                                 "niezmienialne: 1 dzień"));
-        // Wide enough, the whole list.
-        Editor->resize(2400, 674);
-        QCOMPARE(Editor->labelChanges->text(), changes);
+        QVERIFY(Editor->labelChanges->heightForWidth(Editor->labelChanges->width()) <= Editor->Panel1->height());
+        Editor->resize(1190, 674);
         // Within its strip: never over the employee or the figures.
         QVERIFY(Editor->labelChanges->geometry().left() > Editor->labelEmployee->geometry().right());
         QVERIFY(Editor->labelChanges->geometry().right() < Editor->Panel8->geometry().left());
