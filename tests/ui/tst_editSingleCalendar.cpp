@@ -223,6 +223,7 @@ private slots:
         Editor->SBZapisz->click();
         QCOMPARE(Editor->isVisible(), !saved);
         QCOMPARE(Script.Log, saved ? QStringList() : QStringList({LimitMessage}));
+        if (!saved) QCOMPARE(infoForm->Kind, TMessageKind::Warning);
         QCOMPARE(Editor->DaysLeft, 26 - ticks);
         QCOMPARE(Plan->EmployeeData.SelectedDays.size(), saved ? std::size_t(ticks) : std::size_t(1));
         if (!saved) {
