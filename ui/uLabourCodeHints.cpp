@@ -33,6 +33,9 @@ QString Dates(const std::vector<std::chrono::year_month_day>& dates)
 std::vector<TLabourCodeHint> LabourCodeHints(const TLeaveYear& year, const TLabourCodeFindings& findings)
 {
     std::vector<TLabourCodeHint> hints;
+    // The rest and bridge checks take weekends as days of rest, as the law
+    // does, and say so where the plan itself does not.
+    const QString weekends = findings.WeekendsAssumedFree ? QStringLiteral(" (weekendy jako wolne)") : QString();
     // A plan without weekends among its free days counts every ticked
     // Saturday and Sunday as a day of leave: said first, as it changes the count.
     if (findings.WeekendsAssumedFree)
@@ -47,8 +50,8 @@ std::vector<TLabourCodeHint> LabourCodeHints(const TLeaveYear& year, const TLabo
         const QString span = findings.LongestRestDays == 1 ? DayMonth(findings.LongestRestFrom)
                                                            : DayMonth(findings.LongestRestFrom) + u'–' +
                                                                  DayMonth(findings.LongestRestTo);
-        hints.push_back({QStringLiteral("Art. 162 KP: najdłuższy odpoczynek: %1 (%2)")
-                                 .arg(Days(findings.LongestRestDays), span) +
+        hints.push_back({QStringLiteral("Art. 162 KP: najdłuższy odpoczynek%1: %2 (%3)")
+                                 .arg(weekends, Days(findings.LongestRestDays), span) +
                              (findings.RestOf14Days ? QStringLiteral(" — wymóg 14 dni spełniony.")
                                                     : QStringLiteral(" — wymagane co najmniej 14 kolejnych dni.")),
                          findings.RestOf14Days ? TMark::Met : TMark::NotMet});
@@ -73,8 +76,6 @@ std::vector<TLabourCodeHint> LabourCodeHints(const TLeaveYear& year, const TLabo
     // One line per gain, the longest break first.
     std::map<int, std::vector<std::chrono::year_month_day>, std::greater<>> byGain;
     for (const TBridgeDay& bridge : findings.BridgeDays) byGain[bridge.GainDays].push_back(bridge.Date);
-    const QString weekends = findings.WeekendsAssumedFree ? QStringLiteral(" (licząc soboty i niedziele jako wolne)")
-                                                          : QString();
     for (const auto& [gain, dates] : byGain)
         hints.push_back({QStringLiteral("1 dzień urlopu daje %1 wolnego%2: %3.").arg(Days(gain), weekends, Dates(dates)),
                          TMark::Info});

@@ -536,7 +536,7 @@ private slots:
             "jako dzień urlopu.")));
         QVERIFY(!Hints().contains(QStringLiteral("przyjęto jako wolne")));
         // Thursday 30 September to Sunday 3 October, the weekend taken as rest.
-        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek: 4 dni (30.09–03.10) — wymagane")));
+        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek (weekendy jako wolne): 4 dni (30.09–03.10) — wymagane")));
         DayBox(9, 29)->click();
         QVERIFY2(Hints().contains(QStringLiteral("Art. 168 KP, do 30 września: wybrano 2 dni; zaległych 2 — wystarczy.")),
                  qPrintable(Hints()));
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(Hints().contains(QStringLiteral("— brakuje 1 dzień.")));
         // Thursday 27 May and Thursday 11 November are free.
         QVERIFY(Hints().contains(QStringLiteral(
-            "1 dzień urlopu daje 4 dni wolnego (licząc soboty i niedziele jako wolne): 28.05, 12.11.")));
+            "1 dzień urlopu daje 4 dni wolnego (weekendy jako wolne): 28.05, 12.11.")));
         // Ticking a Saturday counts it.
         const int left = Editor->DaysLeft;
         DayBox(10, 2)->click();  // Saturday 2 October

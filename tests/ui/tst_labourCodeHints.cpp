@@ -94,8 +94,21 @@ private slots:
                        TMark::NotMet},
                       {OnDemand4, TMark::Info},
                       {Saturdays2026, TMark::Info},
-                      {QStringLiteral("1 dzień urlopu daje 4 dni wolnego (licząc soboty i niedziele jako wolne): 02.01."),
+                      {QStringLiteral("1 dzień urlopu daje 4 dni wolnego (weekendy jako wolne): 02.01."),
                        TMark::Info}};
+
+        // The ticked weekdays of May rest with the weekends around them, and say so.
+        QTest::newRow("no weekend among the free days, a rest with weekends")
+            << Plan(2026, {2026y / January / 1d}, false, Range(2026y / May / 4d, 2026y / May / 15d), 26, 0)
+            << year_month_day{2026y / June / 1d}
+            << TLines{{QStringLiteral("W tym planie soboty i niedziele nie są dniami wolnymi: każda zaznaczona sobota "
+                                      "lub niedziela liczy się jako dzień urlopu."),
+                       TMark::Caution},
+                      {QStringLiteral("Art. 162 KP: najdłuższy odpoczynek (weekendy jako wolne): 16 dni (02.05–17.05) "
+                                      "— wymóg 14 dni spełniony."),
+                       TMark::Met},
+                      {OnDemand4, TMark::Info},
+                      {Saturdays2026, TMark::Info}};
 
         // Monday 4 to Friday 15 May with the weekends around: 2 to 17 May.
         QTest::newRow("carried-over days met, a Saturday holiday")
