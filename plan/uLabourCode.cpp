@@ -111,3 +111,11 @@ TLabourCodeFindings CheckLabourCode(const TLeaveYear& plan)
     }
     return found;
 }
+
+std::vector<TBridgeDay> BridgeDaysFrom(const std::vector<TBridgeDay>& bridges, const year_month_day& today)
+{
+    std::vector<TBridgeDay> ahead;
+    for (const TBridgeDay& bridge : bridges)
+        if (sys_days{bridge.Date} >= sys_days{today}) ahead.push_back(bridge);
+    return ahead;
+}

@@ -63,3 +63,6 @@ struct TLabourCodeFindings {
 };
 
 TLabourCodeFindings CheckLabourCode(const TLeaveYear& year);
+
+// The bridge days still ahead on `today`: none in a past year.
+std::vector<TBridgeDay> BridgeDaysFrom(const std::vector<TBridgeDay>& bridges, const std::chrono::year_month_day& today);

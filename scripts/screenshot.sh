@@ -9,8 +9,8 @@
 #
 # BUILD defaults to build (it must hold ui/wakanto and examples/sample.kwgu),
 # OUTDIR to BUILD/screenshots. SAMPLE and SAMPLE_PASSWORD may name another plan;
-# SCREEN (default 1366x768x24) and SCALE (a Qt scale factor, default 1) the
-# screen it is seen on (a whole number: the clicks are scaled by it).
+# SCREEN (default 1366x768x24) and SCALE (a Qt scale factor, default 1, such
+# as 1.5 or 2) the screen it is seen on.
 set -euo pipefail
 build=${1:-build}
 out=${2:-$build/screenshots}
@@ -63,9 +63,11 @@ shot() {
     +repage "$out/$2.png"
   echo "screenshot: $out/$2.png"
 }
-# Clicks at a point of a window's client area.
+# Clicks at a point of a window's client area, given in Qt's
+# device-independent pixels.
 click() {
-  xdotool mousemove --window "$1" $(($2 * ${SCALE:-1})) $(($3 * ${SCALE:-1})) click 1
+  xdotool mousemove --window "$1" $(awk -v x="$2" -v y="$3" -v s="${SCALE:-1}" \
+    'BEGIN { printf "%d %d", x * s + 0.5, y * s + 0.5 }') click 1
   sleep 0.05
 }
 

@@ -158,9 +158,13 @@ TSaveFacts ExamineName(const TPlanFileHandle& handle, TSaveMode mode, TFileDescr
 
     facts.SameFile = SameFile(handle, now);
     facts.SameStamp = SameStamp(handle, now);
-    if (mode == TSaveMode::IfUnchanged && facts.SameFile && facts.SameStamp) {
+    // Another program is known by what it wrote: a new mode, owner or times
+    // alone (chmod, touch, a backup tool) leave the plan as it was loaded.
+    // Only a file of the loaded size is read, so a huge one costs nothing.
+    if (mode == TSaveMode::IfUnchanged && facts.SameFile) {
         std::string bytesNow;
-        if (!ReadWhole(atName.Get(), now.st_size, bytesNow)) facts.ReadError = errno;
+        if (static_cast<std::size_t>(now.st_size) != handle.Bytes.size()) facts.SameBytes = false;
+        else if (!ReadWhole(atName.Get(), now.st_size, bytesNow)) facts.ReadError = errno;
         else facts.SameBytes = bytesNow == handle.Bytes;
     }
     facts.OneName = now.st_nlink == 1;

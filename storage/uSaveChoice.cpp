@@ -53,7 +53,6 @@ TSaveChoice ChooseSaveWay(const TSaveFacts& facts)
         }
         if (!asLoaded) break;
         if (!facts.SameFile) return Refuse(TFileStatus::Replaced);
-        if (!facts.SameStamp) return Refuse(TFileStatus::Changed);
         if (facts.ReadError != 0) return Refuse(TFileStatus::CannotReplace, facts.ReadError);
         if (!facts.SameBytes) return Refuse(TFileStatus::Changed);
         break;

@@ -24,11 +24,12 @@ struct TSaveFacts {
     int Error = 0;  // why the name could not be looked at
 
     // A regular file at the name, against the loaded plan. Its bytes are read
-    // only where a change stops the save (IfUnchanged) and nothing else showed one.
+    // only where a change stops the save (IfUnchanged) and it is the same
+    // file: they alone decide whether another program changed it.
     bool SameFile = true;   // the same device and inode
-    bool SameStamp = true;  // the same size and times
+    bool SameStamp = true;  // the same size and times (sshfs: perhaps another file)
     int ReadError = 0;      // reading it failed
-    bool SameBytes = true;
+    bool SameBytes = true;  // the same size and content
 
     // What a new file could be given of that file.
     bool OneName = true;          // no second hard link

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "uChoiceForm.h"
 #include "uInfoForm.h"
 #include "uLabourCodeHints.h"
+#include "uLabourCodePanel.h"
 #include "uPlanFigures.h"
 #include "uPlanLimits.h"
 #include "uPlanPrint.h"
@@ -42,11 +44,12 @@ constexpr TColor MarkingColor = TCalendarPalette::Unchangeable;  // an unchangea
 constexpr TColor LegendUnchangeableColor = TCalendarPalette::UnchangeableSelected;
 constexpr TColor LegendSelectedColor = TCalendarPalette::Selected;
 
-// The calendar's full height, and the room the designed 674-pixel window
-// leaves under it: 674 - 38 - 33 - 36 - (532 + 2 * 5).
+// The scroll box's client: panelCalendar's right edge, and the bottom of its
+// three rows of months (3 + 3 * 173); the 10 pixels of panelCalendar below
+// them hold nothing and give way to the hints.
 constexpr int CalendarWidth = 1180;
-constexpr int CalendarHeight = 532;
-constexpr int LabourCodeLineHeight = 25;
+constexpr int CalendarHeight = 522;
+constexpr int StripsHeight = 38 + 33 + 36;  // Panel7, Panel1 and Panel4
 
 const QString EditorCaption = QStringLiteral("Edycja grafiku urlopowego");
 const QString MarkingOnCaption = QStringLiteral("&Włącz tryb oznaczania niezmienialnych dni urlopu");
@@ -134,6 +137,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     // Between the employee and the figures; placed by PlaceChanges.
     labelChanges = MakeLabel(Panel1, QStringLiteral("labelChanges"), QString(), ArialFont(12));
     labelChanges->setTextFormat(Qt::PlainText);
+    labelChanges->setWordWrap(true);
     labelChanges->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2 = PlaceLabel(Panel8, QStringLiteral("Label2"), QStringLiteral("Urlop należny:"), plain15,
                         QRect(8, 0, 120, 16), right);
@@ -193,19 +197,8 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     connect(SBAnuluj, &QToolButton::clicked, this, &TfEditSingleCalendar::SBAnulujClick);
     connect(SBNiezmienialne, &QToolButton::clicked, this, &TfEditSingleCalendar::SBNiezmienialneClick);
 
-    // The hints take the line the designed window leaves under the whole
-    // year (two lines of small print), and any height the window has beyond
-    // the calendar's own; they never push the calendar into scrolling on a
-    // screen that shows the whole year.
-    labelLabourCode = MakeLabel(this, QStringLiteral("labelLabourCode"), QString(), ArialFont(10));
-    labelLabourCode->setTextFormat(Qt::PlainText);
-    labelLabourCode->setWordWrap(true);
-    labelLabourCode->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labelLabourCode->setContentsMargins(8, 0, 8, 0);
-    labelLabourCode->setAccessibleName(QStringLiteral("Wskazówki z Kodeksu pracy"));
-    // Its wrapped height never takes room from the calendar.
-    labelLabourCode->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    labelLabourCode->setMinimumHeight(LabourCodeLineHeight);
+    // Under the year, over the bottom strip: the labour-code hints.
+    panelLabourCode = new TLabourCodePanel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +206,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     layout->addWidget(Panel7);
     layout->addWidget(Panel1);
     layout->addWidget(Panel3, 1);
-    layout->addWidget(labelLabourCode);
+    layout->addWidget(panelLabourCode);
     layout->addWidget(Panel4);
 
     CreatePlanMenu();
@@ -237,6 +230,36 @@ void TfEditSingleCalendar::CreatePlanMenu()
     ScrollBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(PrintAction, &QAction::triggered, this, &TfEditSingleCalendar::PrintPlan);
     connect(ExportAction, &QAction::triggered, this, &TfEditSingleCalendar::ExportPlan);
+
+    // Within reach on the window, the shortcut in the caption; placed by
+    // PlaceReachButtons between the legend and the designed buttons.
+    const auto reach = [this](const QString& name, const QString& caption, QAction* action) {
+        QToolButton* button = MakeSpeedButton(Panel4, name, caption, QIcon(), QRect(0, 6, 10, 23), action->text());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->adjustSize();
+        button->resize(button->width(), 23);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleDescription(action->text() + QStringLiteral(" (") +
+                                         action->shortcut().toString(QKeySequence::NativeText) + u')');
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        return button;
+    };
+    SBDrukuj = reach(QStringLiteral("SBDrukuj"), QStringLiteral("Drukuj… (Ctrl+P)"), PrintAction);
+    SBEksport = reach(QStringLiteral("SBEksport"), QStringLiteral("Eksportuj .ics… (Ctrl+E)"), ExportAction);
+}
+
+void TfEditSingleCalendar::PlaceReachButtons()
+{
+    // Right-aligned to the designed buttons' panel; hidden where they would
+    // reach over the legend.
+    const int legendEnd = StaticText2->geometry().right() + 12;
+    int right = Panel5->geometry().left() - 4;
+    for (QToolButton* button : {SBEksport, SBDrukuj}) {
+        const int left = right - button->width();
+        button->move(left, 6);
+        button->setVisible(left >= legendEnd);
+        right = left - 6;
+    }
 }
 
 void TfEditSingleCalendar::CreateEditActions()
@@ -297,6 +320,11 @@ void TfEditSingleCalendar::FormCreate()
     YearCalendar->OnDayChange = [this](bool Ticked) { CalendarDayChanged(Ticked); };
     YearCalendar->OnDaysChange = [this](int Change) { CalendarDaysChanged(Change); };
     YearCalendar->OnEdited = [this] { DaysEdited(); };
+    if (!Today)
+        Today = [] {
+            const QDate today = QDate::currentDate();
+            return std::chrono::year{today.year()} / today.month() / today.day();
+        };
 }
 
 void TfEditSingleCalendar::FormDestroy()
@@ -393,15 +421,10 @@ void TfEditSingleCalendar::CalendarDaysChanged(int Change)
 
 void TfEditSingleCalendar::ShowLabourCodeHints()
 {
-    QStringList hints;
-    if (!LayoutFailed) {
-        const TLeaveYear year = ShownYear().LeaveYear();
-        hints = LabourCodeHints(year, CheckLabourCode(year));
-    }
-    labelLabourCode->setText(hints.join(QStringLiteral("   ")));
-    // One sentence a line for the screen reader and the tooltip.
-    labelLabourCode->setAccessibleDescription(hints.join(u'\n'));
-    labelLabourCode->setToolTip(hints.join(u'\n'));
+    std::vector<TLabourCodeHint> hints;
+    if (!LayoutFailed) hints = LabourCodeHintsOn(ShownYear().LeaveYear(), Today());
+    if (hints != panelLabourCode->Hints()) panelLabourCode->ShowHints(hints);
+    FitPanel3();
 }
 
 bool TfEditSingleCalendar::KeepChanges()
@@ -409,8 +432,12 @@ bool TfEditSingleCalendar::KeepChanges()
     if (LayoutFailed) return false;  // the calendar was not filled from this plan
     TWorkingWithSingleXML& plan = *PlanDocument;
     if (TPlanFigures::SaveRefused(DaysLeft, plan.PlanData.CheckRange)) {
+        const std::int64_t over = -std::int64_t(DaysLeft);
         infoForm->Inform(QStringLiteral("Informacja"),
-                         QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik."));
+                         QStringLiteral("Wybrano więcej dni urlopu niż przysługujący limit o %1 %2. Popraw grafik.")
+                             .arg(over)
+                             .arg(over == 1 ? QStringLiteral("dzień") : QStringLiteral("dni")),
+                         TMessageKind::Warning);
         return false;
     }
     ShownYear().WriteDayLists(plan);
@@ -426,7 +453,7 @@ void TfEditSingleCalendar::SBZapiszClick()
 
 void TfEditSingleCalendar::SBAnulujClick()
 {
-    CloseDecided = true;  // the explicit way to throw the changes away
+    // Unsaved ticks or marks are asked about, as Escape and the close command do.
     close();
 }
 
@@ -481,17 +508,53 @@ void TfEditSingleCalendar::ShowChanges()
     const QString text = changes.isEmpty() ? QString() : QStringLiteral("Niezapisane zmiany: ") + changes;
     labelChanges->setToolTip(text);
     labelChanges->setAccessibleName(text);
+    labelChanges->setAccessibleDescription(text);
     ChangesShown = text;
+    ChangesShort = changes.isEmpty() ? QString() : QStringLiteral("Niezapisane zmiany: ") + ChangesSummary();
     PlaceChanges();
+}
+
+QString TfEditSingleCalendar::ChangesSummary() const
+{
+    if (!HasChanges()) return {};
+    const TYearDayStates& before = History.Shown();
+    const TYearDayStates& now = History.Current().Days;
+    int added = 0, removed = 0, marked = 0, unmarked = 0;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) {
+            const TDayState& was = before[m][d];
+            const TDayState& is = now[m][d];
+            added += !was.Selected && is.Selected;
+            removed += was.Selected && !is.Selected;
+            marked += !was.Unchangeable && is.Unchangeable;
+            unmarked += was.Unchangeable && !is.Unchangeable;
+        }
+    const auto days = [](int count) {
+        return QString::number(count) + (count == 1 ? QStringLiteral(" dzień") : QStringLiteral(" dni"));
+    };
+    QStringList parts;
+    if (added) parts << QStringLiteral("dodane: ") + days(added);
+    if (removed) parts << QStringLiteral("usunięte: ") + days(removed);
+    if (marked) parts << QStringLiteral("oznaczone jako niezmienialne: ") + days(marked);
+    if (unmarked) parts << QStringLiteral("bez oznaczenia: ") + days(unmarked);
+    return parts.join(QStringLiteral(", "));
 }
 
 void TfEditSingleCalendar::PlaceChanges()
 {
-    // From the employee's name to the figures' panel, cut short with "…".
+    // From the employee's name to the figures' panel, wrapped within the
+    // strip: the whole list where it fits, else the counts; the list stays in
+    // the tooltip and for a reader. Only a strip too narrow even for the
+    // counts cuts them short.
     const int left = labelEmployee->geometry().right() + 24;
     const int room = std::max(0, width() - Panel8->width() - left - 8);
     labelChanges->setGeometry(left, 0, room, Panel1->height());
-    labelChanges->setText(labelChanges->fontMetrics().elidedText(ChangesShown, Qt::ElideRight, room));
+    const auto fits = [this, room](const QString& text) {
+        labelChanges->setText(text);
+        return labelChanges->heightForWidth(room) <= Panel1->height();
+    };
+    if (fits(ChangesShown) || fits(ChangesShort)) return;
+    labelChanges->setText(labelChanges->fontMetrics().elidedText(ChangesShort, Qt::ElideRight, room));
 }
 
 TfEditSingleCalendar::TCloseAnswer TfEditSingleCalendar::AskBeforeClosing()
@@ -542,19 +605,19 @@ void TfEditSingleCalendar::SetMarkingMode(bool on)
 void TfEditSingleCalendar::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {  // not when restored from the task bar
-        if (!Placed) FitToScreen();
         FormShow();
+        if (!Placed) FitToScreen();
     }
     QDialog::showEvent(event);
 }
 
-QSize TfEditSingleCalendar::OpeningSize(const QSize& available, const QSize& frame)
+QSize TfEditSingleCalendar::OpeningSize(const QSize& available, const QSize& frame, int hintsHeight)
 {
     // The designed outer size is 982 x 712; the whole year needs the
-    // calendar's 1180 x 532 inside Panel3's border of 5, under the two top
-    // strips (38 + 33) and over the bottom one (36).
+    // calendar's 1180 x 522 inside Panel3's border of 5, under the two top
+    // strips (38 + 33) and over the bottom one (36), and the hints their lines.
     const QSize designed(966, 674);
-    const QSize wholeYear(1180 + 2 * 5, 38 + 33 + 532 + 2 * 5 + 36);
+    const QSize wholeYear(CalendarWidth + 2 * 5, StripsHeight + CalendarHeight + 2 * 5 + hintsHeight);
     return designed.expandedTo(wholeYear).boundedTo(available - frame);
 }
 
@@ -566,23 +629,35 @@ void TfEditSingleCalendar::FitToScreen()
     QSize frame = frameGeometry().size() - size();
     if (frame.isEmpty()) frame = QSize(16, 38);
     const QRect available = screen->availableGeometry();
-    resize(OpeningSize(available.size(), frame));
+    // The hints of this plan at the width the window will have.
+    const int width = OpeningSize(available.size(), frame).width();
+    resize(OpeningSize(available.size(), frame, panelLabourCode->heightForWidth(width)));
     // Centred on the screen, as designed.
     move(available.center() - QRect(QPoint(), size() + frame).center());
     Placed = true;
 }
 
-void TfEditSingleCalendar::resizeEvent(QResizeEvent* event)
+void TfEditSingleCalendar::FitPanel3()
 {
     // The calendar keeps the height of the whole year, with room for the
     // scroll bar it needs in a window narrower than the year; the hints under
-    // it take the rest.
-    int height = CalendarHeight + 2 * 5;
-    if (event->size().width() < CalendarWidth + 2 * 5)
-        height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
-    Panel3->setMaximumHeight(height);
+    // it take what they need and the rest. Where the window is too short for
+    // both, the border around the year gives way first.
+    int calendar = CalendarHeight;
+    if (width() < CalendarWidth + 2 * 5)
+        calendar += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
+    const int spare = height() - StripsHeight - calendar - panelLabourCode->heightForWidth(width());
+    const int border = std::clamp(spare / 2, 0, 5);
+    Panel3->layout()->setContentsMargins(5, border, 5, border);
+    Panel3->setMaximumHeight(calendar + 2 * border);
+}
+
+void TfEditSingleCalendar::resizeEvent(QResizeEvent* event)
+{
+    FitPanel3();
     QDialog::resizeEvent(event);
     PlaceChanges();
+    PlaceReachButtons();
 }
 
 bool TfEditSingleCalendar::focusNextPrevChild(bool next)

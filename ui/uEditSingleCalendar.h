@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ class QAction;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class TLabourCodePanel;
 class TWorkingWithSingleXML;
 
 class TfEditSingleCalendar : public QDialog {
@@ -52,8 +55,12 @@ public:
     QToolButton* SBAnuluj = nullptr;
     TStaticText* StaticText1 = nullptr;
     TStaticText* StaticText2 = nullptr;
-    // Added under the calendar: the labour-code hints for the year as shown.
-    QLabel* labelLabourCode = nullptr;
+    // Added under the calendar: the labour-code hints for the year as shown,
+    // a line a rule.
+    TLabourCodePanel* panelLabourCode = nullptr;
+    // The day the hints take as today (bridge days only from it on); the
+    // computer's date unless a test sets another.
+    std::function<std::chrono::year_month_day()> Today;
 
     // The main window's plan; set before each show, never owned.
     TWorkingWithSingleXML* PlanDocument = nullptr;
@@ -80,7 +87,8 @@ public:
     // is `available` (in Qt's device-independent pixels), with a window frame
     // of `frame`: at least the designed size, wide and high enough for the
     // whole year where the screen allows, never larger than the screen.
-    static QSize OpeningSize(const QSize& available, const QSize& frame);
+    // The hints under the year ask `hintsHeight` more.
+    static QSize OpeningSize(const QSize& available, const QSize& frame, int hintsHeight = 0);
 
     // The calendar's context menu and its shortcuts: the employee's year on
     // one A4 page through the print dialog, and the chosen days as an
@@ -88,6 +96,9 @@ public:
     // or not.
     QAction* PrintAction = nullptr;
     QAction* ExportAction = nullptr;
+    // The same two within reach in the bottom strip, left of the designed buttons.
+    QToolButton* SBDrukuj = nullptr;
+    QToolButton* SBEksport = nullptr;
     void PrintPlan();
     void ExportPlan();
 
@@ -105,7 +116,10 @@ public:
     QString ChangesText() const;
     // Next to the figures: the unsaved changes.
     QLabel* labelChanges = nullptr;
-    // Asked when Escape or the close command would throw changes away.
+    // The unsaved changes counted, "dodane: 5 dni, usunięte: 1 dzień".
+    QString ChangesSummary() const;
+    // Asked when "Anuluj zmiany", Escape or the close command would throw
+    // changes away.
     enum class TCloseAnswer { Save, Discard, Back };
     TCloseAnswer AskBeforeClosing();
 
@@ -127,6 +141,7 @@ private:
     void ShowLabourCodeHints();
     bool HintsPending = false;
     void FitToScreen();
+    void FitPanel3();
     bool Placed = false;
     void FailLayout(const QString& message);
     // The plan's year as the last FormShow laid it out.
@@ -139,11 +154,13 @@ private:
     void TakeStep(const TDaysHistory::TStep* step);
     void ShowChanges();
     void PlaceChanges();
+    void PlaceReachButtons();
     QString ChangesShown;  // labelChanges' whole text
+    QString ChangesShort;  // the counts, where the whole text does not fit
     // The limit check and the day lists rebuilt, as "Zapisz zmiany" does;
     // false when the window must stay open.
     bool KeepChanges();
-    // "Zapisz zmiany" and "Anuluj zmiany" have decided what the close keeps.
+    // "Zapisz zmiany" has decided what the close keeps.
     bool CloseDecided = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "uApplication.h"
+#include "uFormKit.h"
 
 TinfoForm* infoForm = nullptr;
 
@@ -19,6 +20,14 @@ TinfoForm::TinfoForm()
 
 void TinfoForm::Inform(const QString& Caption, const QString& Text)
 {
+    Inform(Caption, Text, Caption == QStringLiteral("Błąd") ? TMessageKind::Error : TMessageKind::Information);
+}
+
+void TinfoForm::Inform(const QString& Caption, const QString& Text, TMessageKind Kind)
+{
+    this->Kind = Kind;
+    const QString pictures[] = {QStringLiteral("info"), QStringLiteral("warning"), QStringLiteral("error")};
+    Image1->setPixmap(Picture(pictures[int(Kind)], QSize(32, 32)));
     setWindowTitle(Caption);
     napis1->setText(Text);
     Application.ProcessMessages();

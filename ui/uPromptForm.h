@@ -3,7 +3,18 @@
 
 #include "uDialogForm.h"
 
+#include <optional>
+
+class QLabel;
 class QLineEdit;
+
+// Whether Caps Lock is on, as far as typing shows it: no platform tells it
+// the same way, so it is read from the letters typed against Shift, and the
+// Caps Lock key switches what is known.
+struct TCapsLockGuess {
+    std::optional<bool> On;
+    void Key(int key, const QString& text, bool shift);
+};
 
 class TpromptForm : public TDialogForm {
     Q_OBJECT
@@ -13,6 +24,11 @@ public:
     QLineEdit* wynik = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
+    // Added for a password: a sign that Caps Lock is on, and a button in the
+    // edit box that shows the typed text while it is checked.
+    QLabel* labelCapsLock = nullptr;
+    QToolButton* SBPokazHaslo = nullptr;
+    TCapsLockGuess CapsLock;
 
     // The dialog was closed with OK; cleared each time it is shown.
     bool Confirmed = false;
@@ -29,6 +45,7 @@ public:
     void SpeedButton2Click();
     void FormShow();
     void wynikKeyPress(char& Key);
+    void ShowPassword(bool show);
 
 protected:
     void FormKeyPress(char& Key) override;

@@ -333,6 +333,43 @@ TEST_P(SharedFolder, AnotherWritersChangeIsNeverOverwrittenUnasked)
     }
 }
 
+// A new mode, owner or time alone leaves the bytes as loaded: the save goes
+// through at once, and the file keeps what it was given.
+TEST_P(SharedFolder, ANewModeOwnerOrTimeAloneIsNoChangeByAnotherProgram)
+{
+    const struct {
+        const char* what;
+        std::function<int(const std::string&)> touch;
+        mode_t mode;  // the plan's mode afterwards
+    } cases[] = {
+        {"chmod", [](const std::string& at) { return ::chmod(at.c_str(), 0640); }, 0640},
+        {"chown to the team", [](const std::string& at) { return ::chown(at.c_str(), Owner, Team); }, 0600},
+        {"new times", [](const std::string& at) { return ::utimensat(AT_FDCWD, at.c_str(), nullptr, 0); }, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(PlanOnDisk);
+        TTestPlan{}.WriteTo(PlanOnDisk);
+        Own(PlanOnDisk, Owner, Owner, 0600);
+        TWorkingWithSingleXML mine;
+        std::vector<std::string> messages;
+        mine.Inform = [&](const std::string&, const std::string& text) { messages.push_back(text); };
+        ASSERT_TRUE(mine.LoadPlan(Plan));
+        mine.EmployeeData.SelectedDays.push_back("20270810");
+        ASSERT_EQ(c.touch(PlanOnDisk), 0);
+
+        const TFileResult saved = mine.SavePlan();
+        EXPECT_EQ(saved.Status, TFileStatus::Ok) << (messages.empty() ? "" : messages.front());
+        EXPECT_TRUE(messages.empty());
+        mine.File.Close();
+        EXPECT_EQ(TTestPlanFile::LoadFrom(PlanOnDisk), Edited());
+        struct stat after {};
+        ASSERT_EQ(::stat(PlanOnDisk.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        ExpectOnly({"plan.kwgu"});
+    }
+}
+
 TEST_P(SharedFolder, APlanMovedAwayIsSavedOnlyWhenAskedAndThenWhereItWas)
 {
     TWorkingWithSingleXML mine;

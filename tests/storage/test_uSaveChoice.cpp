@@ -63,7 +63,14 @@ const TChoiceCase Cases[] = {
 
     // Another writer, in the order a save finds out.
     {"AnotherFile", [](TSaveFacts& f) { f.SameFile = false; }, Way::Refuse, Status::Replaced, 0, false},
-    {"StampChanged", [](TSaveFacts& f) { f.SameStamp = false; }, Way::Refuse, Status::Changed, 0, false},
+    // A new mode, owner or times with the same bytes: nobody else wrote it.
+    {"StampAloneChanged", [](TSaveFacts& f) { f.SameStamp = false; }, Way::ReplaceByRename, Status::Ok, 0, false},
+    {"BytesAndStampChanged",
+     [](TSaveFacts& f) {
+         f.SameStamp = false;
+         f.SameBytes = false;
+     },
+     Way::Refuse, Status::Changed, 0, false},
     {"BytesChangedUnderTheSameStamp", [](TSaveFacts& f) { f.SameBytes = false; }, Way::Refuse, Status::Changed, 0,
      false},
     {"BytesUnreadable", [](TSaveFacts& f) { f.ReadError = EIO; }, Way::Refuse, Status::CannotReplace, EIO, false},

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QStyleOptionFrame>
 #include <QTest>
+
+#include <optional>
 #include <QTimer>
 #include <QToolButton>
 
@@ -127,6 +129,35 @@ private slots:
         QCOMPARE(seen, QStringList({QStringLiteral("Błąd|tekst Błąd"), QStringLiteral("Informacja|tekst Informacja")}));
     }
 
+    // An error carries the error sign, a warning the warning sign, and the
+    // picture changes with each message.
+    void informShowsTheSignOfItsKind()
+    {
+        const auto shown = [] { return infoForm->Image1->pixmap().toImage(); };
+        const struct {
+            const char* caption;
+            std::optional<TMessageKind> asked;
+            TMessageKind kind;
+        } cases[] = {
+            {"Błąd", {}, TMessageKind::Error},
+            {"Informacja", {}, TMessageKind::Information},
+            {"Informacja", TMessageKind::Warning, TMessageKind::Warning},
+            {"Błąd", {}, TMessageKind::Error},
+        };
+        QList<QImage> pictures;
+        for (const auto& c : cases) {
+            Application.ModalAnswers.push_back([](QDialog&) {});
+            if (c.asked)
+                infoForm->Inform(QString::fromUtf8(c.caption), QStringLiteral("tekst"), *c.asked);
+            else
+                infoForm->Inform(QString::fromUtf8(c.caption), QStringLiteral("tekst"));
+            QCOMPARE(infoForm->Kind, c.kind);
+            pictures << shown();
+        }
+        QVERIFY(pictures[0] != pictures[1] && pictures[1] != pictures[2] && pictures[0] != pictures[2]);
+        QCOMPARE(pictures[3], pictures[0]);
+    }
+
     void informShowsPlainTextAndUtf8Messages()
     {
         Application.ModalAnswers.push_back([](QDialog&) {});
@@ -224,6 +255,91 @@ private slots:
         Application.ModalAnswers.push_back(answer);
         promptForm->Ask(QStringLiteral("Wprowadź"), QStringLiteral("p"), QString());
         QCOMPARE(echo, QLineEdit::Normal);
+    }
+
+    // Caps Lock as typing shows it: a letter against Shift, then the key
+    // itself switching what is known.
+    void capsLockIsGuessedFromTyping_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("keys");  // key, text, Shift
+        QTest::addColumn<int>("state");                 // -1 unknown, 0 off, 1 on
+        const auto key = [](int k, const QString& text, bool shift) { return QVariantList{k, text, shift}; };
+        const QVariantList upperA = key(Qt::Key_A, "A", false), lowerA = key(Qt::Key_A, "a", false);
+        const QVariantList caps = key(Qt::Key_CapsLock, QString(), false);
+        QTest::newRow("nothing typed") << QList<QVariantList>{} << -1;
+        QTest::newRow("upper case without Shift") << QList<QVariantList>{upperA} << 1;
+        QTest::newRow("lower case without Shift") << QList<QVariantList>{lowerA} << 0;
+        QTest::newRow("upper case with Shift") << QList<QVariantList>{key(Qt::Key_A, "A", true)} << 0;
+        QTest::newRow("lower case with Shift") << QList<QVariantList>{key(Qt::Key_A, "a", true)} << 1;
+        QTest::newRow("a Polish capital") << QList<QVariantList>{key(Qt::Key_unknown, "Ł", false)} << 1;
+        QTest::newRow("digits and signs tell nothing")
+            << QList<QVariantList>{key(Qt::Key_1, "1", false), key(Qt::Key_Exclam, "!", true)} << -1;
+        QTest::newRow("a digit after a letter keeps it") << QList<QVariantList>{upperA, key(Qt::Key_1, "1", false)} << 1;
+        QTest::newRow("the key switches it off") << QList<QVariantList>{upperA, caps} << 0;
+        QTest::newRow("the key twice") << QList<QVariantList>{lowerA, caps, caps} << 0;
+        QTest::newRow("the key before any letter") << QList<QVariantList>{caps} << -1;
+    }
+
+    void capsLockIsGuessedFromTyping()
+    {
+        QFETCH(QList<QVariantList>, keys);
+        QFETCH(int, state);
+        TCapsLockGuess guess;
+        for (const QVariantList& k : keys) guess.Key(k[0].toInt(), k[1].toString(), k[2].toBool());
+        QCOMPARE(guess.On.has_value() ? int(*guess.On) : -1, state);
+    }
+
+    // In the password dialog: the sign comes and goes with what is typed,
+    // and the eye button, reached with Tab (or Alt+P), shows the typed text.
+    void passwordDialogShowsCapsLockAndTheTypedText()
+    {
+        bool capsShown = false, capsHidden = false, reachedByTab = false, shownPlain = false, maskedAgain = false;
+        QString spokenWhenShown;
+        promptForm->PasswordMode = true;
+        Application.ModalAnswers.push_back([&](QDialog&) {
+            QLineEdit* edit = promptForm->wynik;
+            QVERIFY(promptForm->SBPokazHaslo->isVisible());
+            QVERIFY(!promptForm->labelCapsLock->isVisible());
+            QTest::keyClick(edit, Qt::Key_X, Qt::NoModifier);  // "x": off
+            QTest::keyClick(edit, 'K');                         // "K" without Shift
+            capsShown = promptForm->labelCapsLock->isVisible();
+            QTest::keyClick(edit, Qt::Key_CapsLock);
+            capsHidden = !promptForm->labelCapsLock->isVisible();
+            QTest::keyClick(edit, Qt::Key_Tab);
+            reachedByTab = promptForm->focusWidget() == promptForm->SBPokazHaslo;
+            QTest::keyClick(promptForm->SBPokazHaslo, Qt::Key_Space);
+            shownPlain = edit->echoMode() == QLineEdit::Normal && edit->text() == QStringLiteral("xK");
+            spokenWhenShown = promptForm->SBPokazHaslo->accessibleName();
+            QTest::keyClick(promptForm->SBPokazHaslo, Qt::Key_Space);
+            maskedAgain = edit->echoMode() == QLineEdit::Password;
+            promptForm->BitBtn1Click();
+        });
+        QVERIFY(promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("p"), QString()));
+        QVERIFY(capsShown);
+        QVERIFY(capsHidden);
+        QVERIFY(reachedByTab);
+        QVERIFY(shownPlain);
+        QCOMPARE(spokenWhenShown, QStringLiteral("Ukryj hasło"));
+        QVERIFY(maskedAgain);
+        QCOMPARE(promptForm->labelCapsLock->text(), QStringLiteral("Caps Lock jest włączony"));
+        QCOMPARE(promptForm->SBPokazHaslo->shortcut(), QKeySequence(QStringLiteral("Alt+P")));
+
+        // An ordinary question has neither, and its text is plain.
+        Application.ModalAnswers.push_back([](QDialog& form) {
+            QVERIFY(!promptForm->SBPokazHaslo->isVisible());
+            QTest::keyClick(promptForm->wynik, 'K');
+            QVERIFY(!promptForm->labelCapsLock->isVisible());
+            form.close();
+        });
+        promptForm->Ask(QStringLiteral("Wprowadź"), QStringLiteral("p"), QString());
+        // The next password starts masked, whatever the eye showed before.
+        Application.ModalAnswers.push_back([](QDialog& form) {
+            QVERIFY(!promptForm->SBPokazHaslo->isChecked());
+            QCOMPARE(promptForm->wynik->echoMode(), QLineEdit::Password);
+            form.close();
+        });
+        promptForm->PasswordMode = true;
+        promptForm->Ask(QStringLiteral("Hasło"), QStringLiteral("p"), QString());
     }
 
     void askReplacesCaptionAndPrompt()

@@ -14,6 +14,7 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "UiTestKit.h"
+#include "uLabourCodePanel.h"
 #include "uStartUp.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using TCodes = std::vector<std::string>;
 
 const QString LimitMessage =
-    QStringLiteral("Informacja|Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik.");
+    QStringLiteral("Informacja|Wybrano więcej dni urlopu niż przysługujący limit o 1 dzień. Popraw grafik.");
 
 // A plan of 2027 whose free days are its weekends and New Year's Day, or,
 // without `weekends`, its public holidays on working days alone.
@@ -83,11 +84,13 @@ class EditSingleCalendarTest : public QObject {
         return nullptr;
     }
 
-    // The hints once the ticks so far have reached them.
+    // The hints once the ticks so far have reached them, a line a rule.
     QString Hints() const
     {
         QCoreApplication::processEvents();
-        return Editor->labelLabourCode->text();
+        QStringList lines;
+        for (const TLabourCodeHint& hint : Editor->panelLabourCode->Hints()) lines << hint.Text;
+        return lines.join(u'\n');
     }
 
     QString Left() const { return Editor->labelLeft->text(); }
@@ -109,6 +112,7 @@ private slots:
         Script = {};
         CreateForms();
         Editor = fEditSingleCalendar;
+        Editor->Today = [] { return std::chrono::year{2009} / 1 / 1; };
         MarkingUnchangeable = false;
         Script.NoMore();  // no test here expects a dialog unless it says so
     }
@@ -219,6 +223,7 @@ private slots:
         Editor->SBZapisz->click();
         QCOMPARE(Editor->isVisible(), !saved);
         QCOMPARE(Script.Log, saved ? QStringList() : QStringList({LimitMessage}));
+        if (!saved) QCOMPARE(infoForm->Kind, TMessageKind::Warning);
         QCOMPARE(Editor->DaysLeft, 26 - ticks);
         QCOMPARE(Plan->EmployeeData.SelectedDays.size(), saved ? std::size_t(ticks) : std::size_t(1));
         if (!saved) {
@@ -458,25 +463,26 @@ private slots:
         Plan = Plan2027(true, 26, 0);
         Editor->PlanDocument = Plan.get();
         Editor->show();
-        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: nie wybrano jeszcze dni urlopu.")), qPrintable(Hints()));
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: nie wybrano jeszcze dni urlopu;")), qPrintable(Hints()));
+        QCOMPARE(Editor->panelLabourCode->Hints().front().Mark, TLabourCodeHint::TMark::NotMet);
         QVERIFY(Hints().contains(QStringLiteral("Art. 167² KP: pozostawiono 4 z 4 dni urlopu na żądanie.")));
         QVERIFY(Hints().contains(QStringLiteral(
-            "Art. 130 § 2 KP: święto w sobotę: 01.05, 25.12 — pracodawca wyznacza za nie inny dzień wolny.")));
-        QVERIFY(!Hints().contains(QStringLiteral("Soboty i niedziele przyjęto")));
+            "Art. 130 § 2 KP: święto w sobotę (01.05, 25.12) — pracodawca wyznacza za nie inny dzień wolny.")));
+        QVERIFY(!Hints().contains(QStringLiteral("soboty i niedziele")));
         QVERIFY(!Hints().contains(QStringLiteral("Art. 168")));  // nothing carried over
 
         // Monday 5 to Friday 16 July, with the weekends around them.
         DayBox(7, 5)->click();
         QTest::mouseClick(DayBox(7, 16), Qt::LeftButton, Qt::ShiftModifier);
         QVERIFY2(Hints().contains(QStringLiteral(
-                     "Art. 162 KP: najdłuższy odpoczynek to 16 dni (03.07–18.07) — spełnia wymóg 14 dni.")),
+                     "Art. 162 KP: najdłuższy odpoczynek: 16 dni (03.07–18.07) — wymóg 14 dni spełniony.")),
                  qPrintable(Hints()));
         DayBox(7, 16)->click();
-        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: najdłuższy odpoczynek to 13 dni (03.07–15.07); "
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 162 KP: najdłuższy odpoczynek: 13 dni (03.07–15.07) — "
                                                  "wymagane co najmniej 14 kolejnych dni.")),
                  qPrintable(Hints()));
         DayBox(7, 16)->click();
-        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek to 16 dni (03.07–18.07)")));
+        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek: 16 dni (03.07–18.07)")));
 
         // Every day due planned but three: the days on demand run short.
         for (int day = 1; day <= 30 && Editor->DaysLeft > 3; ++day)
@@ -486,16 +492,25 @@ private slots:
         TickSeptember(3);
         QVERIFY(Hints().contains(QStringLiteral("Art. 167² KP: pozostawiono 0 z 4 dni urlopu na żądanie.")));
 
-        // A screen reader finds the hints under their own name, a sentence a line.
-        QAccessibleInterface* hints = QAccessible::queryAccessibleInterface(Editor->labelLabourCode);
+        // A screen reader finds the hints under their own name, a sentence a
+        // line, each with its mark in words.
+        QAccessibleInterface* hints = QAccessible::queryAccessibleInterface(Editor->panelLabourCode);
         QCOMPARE(hints->text(QAccessible::Name), QStringLiteral("Wskazówki z Kodeksu pracy"));
         // Wednesday 1 to Wednesday 22 September is now the longest rest.
-        QCOMPARE(hints->text(QAccessible::Description).split(u'\n'),
-                 QStringList({QStringLiteral("Art. 162 KP: najdłuższy odpoczynek to 22 dni (01.09–22.09) — spełnia wymóg 14 dni."),
-                              QStringLiteral("Art. 167² KP: pozostawiono 0 z 4 dni urlopu na żądanie."),
-                              QStringLiteral("Art. 130 § 2 KP: święto w sobotę: 01.05, 25.12 — pracodawca wyznacza za "
-                                             "nie inny dzień wolny.")}));
-        QCOMPARE(Editor->labelLabourCode->textFormat(), Qt::PlainText);
+        const QStringList spoken = {
+            QStringLiteral("Spełnione: Art. 162 KP: najdłuższy odpoczynek: 22 dni (01.09–22.09) — wymóg 14 dni spełniony."),
+            QStringLiteral("Art. 167² KP: pozostawiono 0 z 4 dni urlopu na żądanie."),
+            QStringLiteral("Art. 130 § 2 KP: święto w sobotę (01.05, 25.12) — pracodawca wyznacza za nie inny dzień "
+                           "wolny.")};
+        QCOMPARE(hints->text(QAccessible::Description).split(u'\n'), spoken);
+        // Each line its own whole row, its text plain.
+        QCOMPARE(int(Editor->panelLabourCode->Lines().size()), spoken.size());
+        for (QWidget* line : Editor->panelLabourCode->Lines()) {
+            auto* text = line->findChild<QLabel*>(QStringLiteral("text"));
+            QCOMPARE(text->textFormat(), Qt::PlainText);
+            QVERIFY(line->width() >= line->sizeHint().width());
+            QCOMPARE(line->height(), Editor->panelLabourCode->Lines().front()->height());
+        }
 
         // The hints inform; what is saved is the calendar alone.
         Editor->SBZapisz->click();
@@ -510,24 +525,33 @@ private slots:
         Plan = Plan2027(false, 20, 2);
         Plan->EmployeeData.SelectedDays = {"20270930", "20271001"};
         Editor->PlanDocument = Plan.get();
+        Editor->Today = [] { return std::chrono::year{2027} / 5 / 1; };
         Editor->show();
         QVERIFY2(Hints().contains(QStringLiteral(
-                     "Art. 168 KP: do 30 września wybrano 1 dzień z 2 dni urlopu zaległego — za mało.")),
+                     "Art. 168 KP, do 30 września: wybrano 1 dzień; zaległych 2 — brakuje 1 dzień.")),
                  qPrintable(Hints()));
-        QVERIFY(Hints().contains(QStringLiteral(
-            "Soboty i niedziele przyjęto jako wolne (plan nie wymienia ich wśród dni wolnych).")));
-        // Thursday 30 September to Sunday 3 October.
-        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek to 4 dni (30.09–03.10);")));
+        // The counter counts a ticked weekend day, and the window says so.
+        QVERIFY(Hints().startsWith(QStringLiteral(
+            "W tym planie soboty i niedziele nie są dniami wolnymi: każda zaznaczona sobota lub niedziela liczy się "
+            "jako dzień urlopu.")));
+        QVERIFY(!Hints().contains(QStringLiteral("przyjęto jako wolne")));
+        // Thursday 30 September to Sunday 3 October, the weekend taken as rest.
+        QVERIFY(Hints().contains(QStringLiteral("najdłuższy odpoczynek (weekendy jako wolne): 4 dni (30.09–03.10) — wymagane")));
         DayBox(9, 29)->click();
-        QVERIFY2(Hints().contains(QStringLiteral("Art. 168 KP: do 30 września wybrano 2 dni z 2 dni urlopu zaległego.")),
+        QVERIFY2(Hints().contains(QStringLiteral("Art. 168 KP, do 30 września: wybrano 2 dni; zaległych 2 — wystarczy.")),
                  qPrintable(Hints()));
         DayBox(9, 29)->click();
-        QVERIFY(Hints().contains(QStringLiteral("— za mało.")));
+        QVERIFY(Hints().contains(QStringLiteral("— brakuje 1 dzień.")));
         // Thursday 27 May and Thursday 11 November are free.
-        QVERIFY(Hints().contains(QStringLiteral("1 dzień urlopu daje 4 dni wolnego: 28.05, 12.11.")));
+        QVERIFY(Hints().contains(QStringLiteral(
+            "1 dzień urlopu daje 4 dni wolnego (weekendy jako wolne): 28.05, 12.11.")));
+        // Ticking a Saturday counts it.
+        const int left = Editor->DaysLeft;
+        DayBox(10, 2)->click();  // Saturday 2 October
+        QCOMPARE(Editor->DaysLeft, left - 1);
     }
 
-    void labourCodeHintsTakeTheLineUnderTheWholeYear()
+    void labourCodeHintsTakeTheRoomUnderTheWholeYear()
     {
         Plan = Plan2027(true, 26, 4);
         Plan->EmployeeData.SelectedDays = {"20270705", "20270706", "20270707", "20270708", "20270709",
@@ -535,26 +559,26 @@ private slots:
         Editor->PlanDocument = Plan.get();
         Editor->show();
         // The window as it opens on a 1366 x 768 screen.
-        Editor->resize(TfEditSingleCalendar::OpeningSize(QSize(1366, 738), QSize(16, 38)));
+        const int hintsHeight = Editor->panelLabourCode->heightForWidth(1190);
+        QVERIFY(hintsHeight > 0);
+        Editor->resize(TfEditSingleCalendar::OpeningSize(QSize(1366, 738), QSize(16, 38), hintsHeight));
         QApplication::processEvents();
-        QCOMPARE(Editor->size(), QSize(1190, 674));
+        QCOMPARE(Editor->width(), 1190);
         QVERIFY(!Editor->ScrollBox1->verticalScrollBar()->isVisible());
         QVERIFY(!Editor->ScrollBox1->horizontalScrollBar()->isVisible());
-        const QRect hints = Editor->labelLabourCode->geometry();
+        const QRect hints = Editor->panelLabourCode->geometry();
         QCOMPARE(hints.top(), Editor->Panel3->geometry().bottom() + 1);
         QCOMPARE(hints.bottom() + 1, Editor->Panel4->geometry().top());
-        QCOMPARE(Editor->Panel4->geometry(), QRect(0, 638, 1190, 36));
-        QCOMPARE(hints.width(), 1190);
-        QVERIFY(Editor->labelLabourCode->isVisible());
-        // A usual plan's hints are read whole, without a line cut off.
-        QVERIFY2(Editor->labelLabourCode->heightForWidth(hints.width()) <= hints.height(),
-                 qPrintable(QString::number(Editor->labelLabourCode->heightForWidth(hints.width()))));
+        QCOMPARE(Editor->Panel4->geometry().bottom() + 1, Editor->height());
+        QVERIFY(hints.height() >= hintsHeight);
+        for (QWidget* line : Editor->panelLabourCode->Lines())
+            QVERIFY(QRect(QPoint(), hints.size()).contains(line->geometry()));
 
         // A taller window gives the hints the height beyond the calendar.
-        Editor->resize(1190, 720);
+        Editor->resize(1190, 760);
         QApplication::processEvents();
-        QCOMPARE(Editor->labelLabourCode->height(), 25 + 46);
-        QCOMPARE(Editor->Panel4->geometry(), QRect(0, 684, 1190, 36));
+        QCOMPARE(Editor->Panel4->geometry(), QRect(0, 724, 1190, 36));
+        QCOMPARE(Editor->Panel3->height(), 522 + 2 * 5);
 
         // Narrower than the year, the calendar keeps room for its sideways
         // scroll bar before the hints take the rest.
@@ -562,7 +586,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Editor->ScrollBox1->horizontalScrollBar()->isVisible(), WaitDeadline);
         QCOMPARE(Editor->ScrollBox1->verticalScrollBar()->maximum(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!Editor->ScrollBox1->verticalScrollBar()->isVisible(), WaitDeadline);
-        QVERIFY(Editor->labelLabourCode->height() >= 25);
     }
 
     void alternativeKeysClickTheButtons()
@@ -586,7 +609,7 @@ private slots:
         QTest::addColumn<TCodes>("selected");
         const TCodes loaded = {"20090812"};
         const TCodes saved = {"20090706", "20090707", "20090708", "20090709", "20090710"};
-        for (const char* way : {"esc", "close"}) {
+        for (const char* way : {"esc", "close", "Anuluj zmiany"}) {
             QTest::addRow("%s, Zapisz zmiany", way) << QString(way) << int(TClosingAnswer::Save) << true << saved;
             QTest::addRow("%s, Odrzuć zmiany", way) << QString(way) << int(TClosingAnswer::Discard) << true << loaded;
             QTest::addRow("%s, Wróć do kalendarza", way) << QString(way) << int(TClosingAnswer::Back) << false << loaded;
@@ -614,8 +637,10 @@ private slots:
             });
         if (way == QLatin1String("esc"))
             QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
-        else
+        else if (way == QLatin1String("close"))
             Editor->close();
+        else
+            Editor->SBAnuluj->click();
         QCOMPARE(asked, QStringList{QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 6–10 lipca; "
                                                    "usunięte: 12 sierpnia). Zapisać je przed zamknięciem okna?")});
         QCOMPARE(choiceForm->SpeedButton1->text(), QStringLiteral("&Zapisz zmiany"));
@@ -636,7 +661,7 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::newRow("esc") << QStringLiteral("esc");
         QTest::newRow("close") << QStringLiteral("close");
-        QTest::newRow("Anuluj zmiany after a tick") << QStringLiteral("cancel");
+        QTest::newRow("Anuluj zmiany") << QStringLiteral("cancel");
     }
 
     void closingWithNothingChangedDoesNotAsk()
@@ -645,8 +670,8 @@ private slots:
         const TCodes loaded = {"20090709", "20090706", "20090706"};
         Show(loaded, {"20090706"});
         DayBox(7, 20)->click();
-        if (way != QLatin1String("cancel")) DayBox(7, 20)->click();  // ticked and unticked: as loaded
-        QVERIFY(!Editor->HasChanges() || way == QLatin1String("cancel"));
+        DayBox(7, 20)->click();  // ticked and unticked: as loaded
+        QVERIFY(!Editor->HasChanges());
         if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 20), Qt::Key_Escape);
         if (way == QLatin1String("close")) Editor->close();
         if (way == QLatin1String("cancel")) Editor->SBAnuluj->click();
@@ -756,10 +781,19 @@ private slots:
         QCOMPARE(Editor->windowTitle(), QStringLiteral("Edycja grafiku urlopowego*"));
         QCOMPARE(Editor->labelChanges->toolTip(), changes);
         QCOMPARE(Editor->labelChanges->accessibleName(), changes);
-        // As wide as the window opens on 1366 x 768: the most of it shows, the rest after "…".
+        QCOMPARE(Editor->labelChanges->accessibleDescription(), changes);
+        // As wide as the window opens on 1366 x 768: the whole list, wrapped
+        // within its strip.
         Editor->resize(1190, 674);
-        QVERIFY2(Editor->labelChanges->text().startsWith(changes.left(60)), qPrintable(Editor->labelChanges->text()));
-        QVERIFY(Editor->labelChanges->text().endsWith(u'…'));
+        QCOMPARE(Editor->labelChanges->text(), changes);
+        QVERIFY(Editor->labelChanges->heightForWidth(Editor->labelChanges->width()) <= Editor->Panel1->height());
+        // Narrower, the counts, never a list cut short.
+        Editor->resize(966, 674);  // the designed size
+        QCOMPARE(Editor->labelChanges->text(),
+                 QStringLiteral("Niezapisane zmiany: dodane: 4 dni, usunięte: 1 dzień, oznaczone jako "
+                                "niezmienialne: 1 dzień"));
+        QVERIFY(Editor->labelChanges->heightForWidth(Editor->labelChanges->width()) <= Editor->Panel1->height());
+        Editor->resize(1190, 674);
         // Within its strip: never over the employee or the figures.
         QVERIFY(Editor->labelChanges->geometry().left() > Editor->labelEmployee->geometry().right());
         QVERIFY(Editor->labelChanges->geometry().right() < Editor->Panel8->geometry().left());

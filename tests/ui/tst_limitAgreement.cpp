@@ -17,8 +17,13 @@
 
 namespace {
 
-const QString LimitMessage =
-    QStringLiteral("Informacja|Wybrano więcej dni urlopu niż przysługujący limit. Popraw grafik.");
+// The limit message names by how many days the plan is over.
+QString LimitMessage(std::int64_t over)
+{
+    return QStringLiteral("Informacja|Wybrano więcej dni urlopu niż przysługujący limit o %1 %2. Popraw grafik.")
+        .arg(over)
+        .arg(over == 1 ? QStringLiteral("dzień") : QStringLiteral("dni"));
+}
 
 // A Monday to Wednesday of July: working days, none free, none repeated.
 const std::vector<std::string> ChosenDays = {"20270705", "20270706", "20270707"};
@@ -108,7 +113,7 @@ private slots:
         if (refused) script.Close();
         script.NoMore();
         editor->SBZapisz->click();
-        QCOMPARE(script.Log, refused ? QStringList{LimitMessage} : QStringList{});
+        QCOMPARE(script.Log, refused ? QStringList{LimitMessage(-std::int64_t(left))} : QStringList{});
         QCOMPARE(editor->isVisible(), refused);
         editor->hide();
 

@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cerrno>
 #include <cstring>
@@ -184,6 +185,31 @@ private slots:
         QCOMPARE(Editor->PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
         QCOMPARE(Editor->ExportAction->text(), QStringLiteral("Eksportuj do kalendarza (.ics)…"));
         QCOMPARE(Editor->ExportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    }
+
+    // The same two within reach on the window: buttons that show their
+    // shortcuts, between the legend and the designed buttons, which stay put.
+    void windowButtonsPrintAndExport()
+    {
+        ShowAndTick();
+        Editor->resize(1190, 674);
+        QCOMPARE(Editor->SBDrukuj->text(), QStringLiteral("Drukuj… (Ctrl+P)"));
+        QCOMPARE(Editor->SBEksport->text(), QStringLiteral("Eksportuj .ics… (Ctrl+E)"));
+        QCOMPARE(Editor->SBDrukuj->accessibleDescription(), QStringLiteral("Drukuj plan… (Ctrl+P)"));
+        QCOMPARE(Editor->SBZapisz->geometry(), QRect(88, 6, 105, 23));
+        QCOMPARE(Editor->SBAnuluj->geometry(), QRect(200, 6, 105, 23));
+        for (QToolButton* button : {Editor->SBDrukuj, Editor->SBEksport}) {
+            QVERIFY(button->isVisible());
+            QVERIFY(button->geometry().left() > Editor->StaticText2->geometry().right());
+            QVERIFY(button->geometry().right() < Editor->Panel5->geometry().left());
+        }
+        Script.Close();
+        Script.NoMore();
+        Editor->SBDrukuj->click();
+        QCOMPARE(Script.Log, QStringList{QStringLiteral("Drukuj plan")});
+        // The designed width leaves no room: the buttons give way, the menu stays.
+        Editor->resize(966, 674);
+        QVERIFY(!Editor->SBDrukuj->isVisible() && !Editor->SBEksport->isVisible());
     }
 
     void printsWhatTheCalendarShowsOnOneA4Page()

@@ -707,41 +707,60 @@ private slots:
         QVERIFY(plan.Untouched());
     }
 
-    // Each way out of the editor, and the file it leaves behind.
+    // Each way out of the editor, with and without a tick, each answer of the
+    // closing question, and the file it leaves behind.
     void editorWayOutAndTheWrittenFile_data()
     {
         QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("answer");  // TClosingAnswer; -1: no question
         QTest::addColumn<std::vector<std::string>>("selected");
         QTest::addColumn<std::vector<std::string>>("unchangeable");
         // Loaded out of order, with a repeat: only a save rebuilds them.
         const auto loadedSelected = Codes({"20090709", "20090706", "20090707", "20090707"});
         const auto loadedUnchangeable = Codes({"20090706"});
-        QTest::newRow("Zapisz zmiany") << QStringLiteral("save")
-                                       << Codes({"20090706", "20090707", "20090709", "20090710"})
-                                       << Codes({"20090706"});
-        QTest::newRow("Anuluj zmiany") << QStringLiteral("cancel") << loadedSelected << loadedUnchangeable;
-        QTest::newRow("Esc") << QStringLiteral("esc") << loadedSelected << loadedUnchangeable;
-        QTest::newRow("close button") << QStringLiteral("close") << loadedSelected << loadedUnchangeable;
+        const auto savedTick = Codes({"20090706", "20090707", "20090709", "20090710"});
+        QTest::newRow("Zapisz zmiany") << QStringLiteral("save") << true << -1 << savedTick << loadedUnchangeable;
+        QTest::newRow("Zapisz zmiany, nothing changed")
+            << QStringLiteral("save") << false << -1 << Codes({"20090706", "20090707", "20090709"})
+            << loadedUnchangeable;
+        for (const char* way : {"cancel", "esc", "close"}) {
+            QTest::addRow("%s, nothing changed", way)
+                << QString(way) << false << -1 << loadedSelected << loadedUnchangeable;
+            QTest::addRow("%s, Odrzuć zmiany", way)
+                << QString(way) << true << int(TClosingAnswer::Discard) << loadedSelected << loadedUnchangeable;
+            QTest::addRow("%s, Zapisz zmiany", way)
+                << QString(way) << true << int(TClosingAnswer::Save) << savedTick << loadedUnchangeable;
+            // Back in the calendar, then saved with the button.
+            QTest::addRow("%s, Wróć do kalendarza", way)
+                << QString(way) << true << int(TClosingAnswer::Back) << savedTick << loadedUnchangeable;
+        }
     }
 
     void editorWayOutAndTheWrittenFile()
     {
         QFETCH(QString, way);
+        QFETCH(bool, ticked);
+        QFETCH(int, answer);
         QFETCH(std::vector<std::string>, selected);
         QFETCH(std::vector<std::string>, unchangeable);
         TTestPlan fields = Plan2009();
         fields.SelectedDays = Codes({"20090709", "20090706", "20090707", "20090707"});
         TTestPlanFile plan(fields);
         Script.Password(QStringLiteral("Tajne"));
+        QStringList asked;
         Script.Editor([&](TfEditSingleCalendar& editor) {
-            DayBox(7, 10)->click();  // ticked in every case; kept only by a save
-            // Escape and the close button ask first: the tick is thrown away.
-            if (way == QLatin1String("esc") || way == QLatin1String("close"))
-                AnswerClosingQuestion(TClosingAnswer::Discard);
+            if (ticked) DayBox(7, 10)->click();
+            if (answer >= 0) AnswerClosingQuestion(TClosingAnswer(answer), &asked);
             if (way == QLatin1String("save")) editor.SBZapisz->click();
             if (way == QLatin1String("cancel")) editor.SBAnuluj->click();
             if (way == QLatin1String("esc")) QTest::keyClick(DayBox(7, 10), Qt::Key_Escape);
             if (way == QLatin1String("close")) editor.close();
+            if (answer == int(TClosingAnswer::Back)) {
+                QVERIFY(editor.isVisible());
+                QVERIFY(DayBox(7, 10)->isChecked());
+                editor.SBZapisz->click();
+            }
             QVERIFY(!editor.isVisible());
         });
         Script.NoMore();
@@ -756,6 +775,44 @@ private slots:
         QVERIFY(written);
         QCOMPARE(*written, expected);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        // A question only where a tick was about to be lost.
+        QCOMPARE(asked.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) QVERIFY(asked.front().startsWith(QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 10 lipca)")));
+    }
+
+    // A new mode, owner or time given the plan while it is open (chmod by
+    // HR, a backup tool) is no change by another program: the save goes
+    // through at once, without a message or a question, and the mode stays.
+    void aNewModeWhileEditingSavesAtOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("chmod") << QStringLiteral("chmod");
+        QTest::newRow("new times") << QStringLiteral("touch");
+    }
+
+    void aNewModeWhileEditingSavesAtOnce()
+    {
+        QFETCH(QString, change);
+        TTestPlanFile plan(Plan2009());
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();
+            if (change == QLatin1String("chmod")) QCOMPARE(::chmod(plan.Path.c_str(), 0640), 0);
+            if (change == QLatin1String("touch")) QCOMPARE(::utimensat(AT_FDCWD, plan.Path.c_str(), nullptr, 0), 0);
+            editor.SBZapisz->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        TTestPlan expected = Plan2009();
+        expected.Checksum = 42;
+        expected.SelectedDays = Codes({"20090706", "20090707", "20090708", "20090709", "20090710"});
+        QVERIFY(ReadBytes(plan.Path) == expected.FileBytes());
+        struct stat after {};
+        QCOMPARE(::stat(plan.Path.c_str(), &after), 0);
+        if (change == QLatin1String("chmod")) QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(fWakantoMain->ExitStatus, int(ExitSaved));
     }
 
     // Numbers that are not day codes of the plan's year are laid out where
@@ -1290,10 +1347,13 @@ private slots:
         QTest::newRow("Ctrl+S") << QStringLiteral("ctrl+s") << true;
         QTest::newRow("Esc, Zapisz zmiany") << QStringLiteral("esc:save") << true;
         QTest::newRow("close button, Zapisz zmiany") << QStringLiteral("close:save") << true;
-        QTest::newRow("Anuluj zmiany") << QStringLiteral("cancel") << false;
+        QTest::newRow("Anuluj zmiany, Zapisz zmiany") << QStringLiteral("cancel:save") << true;
+        QTest::newRow("Anuluj zmiany, Odrzuć zmiany") << QStringLiteral("cancel:discard") << false;
+        QTest::newRow("Anuluj zmiany, Wróć, then Anuluj zmiany, Odrzuć")
+            << QStringLiteral("cancel:back") << false;
         QTest::newRow("Esc, Odrzuć zmiany") << QStringLiteral("esc:discard") << false;
         QTest::newRow("close button, Odrzuć zmiany") << QStringLiteral("close:discard") << false;
-        QTest::newRow("close button, Wróć, then Anuluj zmiany") << QStringLiteral("close:back") << false;
+        QTest::newRow("close button, Wróć, then Anuluj zmiany, Odrzuć") << QStringLiteral("close:back") << false;
         QTest::newRow("Esc after the tick is undone") << QStringLiteral("undo") << false;
     }
 
@@ -1322,6 +1382,7 @@ private slots:
             if (how == QLatin1String("close")) editor.close();
             if (answer == QLatin1String("back")) {
                 QVERIFY(editor.isVisible());
+                AnswerClosingQuestion(TClosingAnswer::Discard, &asked);
                 editor.SBAnuluj->click();
             }
             QVERIFY(!editor.isVisible());
@@ -1330,9 +1391,9 @@ private slots:
         Run(plan.Path);
         QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
         QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
-        QCOMPARE(asked.size(), answer.isEmpty() ? 0 : 1);
-        if (!asked.isEmpty())
-            QCOMPARE(asked[0], QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 10 lipca). Zapisać je "
+        QCOMPARE(asked.size(), answer.isEmpty() ? 0 : answer == QLatin1String("back") ? 2 : 1);
+        for (const QString& question : std::as_const(asked))
+            QCOMPARE(question, QStringLiteral("Zdecyduj|Grafik ma niezapisane zmiany (dodane: 10 lipca). Zapisać je "
                                               "przed zamknięciem okna?"));
 
         TTestPlan expected = Plan2009();
