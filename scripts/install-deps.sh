@@ -9,7 +9,7 @@ packages=(
   ccache
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-liberation2
   xvfb xdotool imagemagick
   # plans in shared folders: ACLs, extended attributes, a remote folder
