@@ -49,7 +49,7 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
     // Even a umask that would let everyone read must not open the passwords.
     const mode_t oldMask = ::umask(0);
     const TToolRun r = RunTool({"new-batch", staff, "--out-dir", out, "--year", "2027", "--free-weekends",
-                           "--comment", "Proszę o plan do końca stycznia."});
+                           "--no-polish-holidays", "--comment", "Proszę o plan do końca stycznia."});
     ::umask(oldMask);
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");

@@ -73,6 +73,51 @@ TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Leave is counted in working days: a plan made without a word about them has
+// the year's weekends and public holidays free.
+TEST(PlanTool, NewFreesWeekendsAndPolishHolidaysUnlessToldOtherwise)
+{
+    TempDir dir;
+    // 2027: 104 Saturdays and Sundays; 8 holidays on a weekday (1 and 6 January,
+    // Easter Monday, 3 May, Corpus Christi, 1 and 11 November, 24 December).
+    const struct {
+        std::vector<std::string> flags;
+        std::size_t free;
+        bool saturday, holiday;  // 2027-01-02, 2027-01-06
+    } cases[] = {
+        {{}, 112, true, true},
+        {{"--free-weekends", "--polish-holidays"}, 112, true, true},
+        {{"--work-weekends"}, 14, false, true},
+        {{"--no-polish-holidays"}, 104, true, false},
+        {{"--work-weekends", "--no-polish-holidays", "--free=01-04"}, 1, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = dir.File(std::to_string(++n) + ".kwgu");
+        std::vector<std::string> args = {"new", file, "--year=2027", "--days-due=26", "--password-stdin"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        SCOPED_TRACE(n);
+        ASSERT_EQ(RunTool(args, "x\n").Status, 0);
+        TWorkingWithSingleXML plan;
+        ASSERT_TRUE(plan.LoadPlan(file));
+        const auto& free = plan.PlanData.FreeDays;
+        EXPECT_EQ(free.size(), c.free);
+        const auto has = [&](const char* code) { return std::find(free.begin(), free.end(), code) != free.end(); };
+        EXPECT_EQ(has("20270102"), c.saturday);
+        EXPECT_EQ(has("20270106"), c.holiday);
+        EXPECT_FALSE(has("20270105"));
+    }
+    for (const auto& contradiction : {std::vector<std::string>{"--free-weekends", "--work-weekends"},
+                                      std::vector<std::string>{"--polish-holidays", "--no-polish-holidays"}}) {
+        std::vector<std::string> args = {"new", dir.File("x.kwgu"), "--days-due=26", "--password-stdin"};
+        args.insert(args.end(), contradiction.begin(), contradiction.end());
+        const TToolRun r = RunTool(args, "x\n");
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "wakanto-plan: " + contradiction[0] + " and " + contradiction[1] + " exclude each other\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("x.kwgu")));
+    }
+}
+
 TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 {
     TempDir dir;
@@ -204,8 +249,9 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         std::vector<std::string> options;
     } commands[] = {
         {"new", {"year", "employee-id", "name", "surname", "days-due", "days-carried", "free", "polish-holidays",
-                 "free-weekends", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
-        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "comment", "no-limit-check"}},
+                 "free-weekends", "work-weekends", "no-polish-holidays", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
+        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "work-weekends",
+                       "no-polish-holidays", "comment", "no-limit-check"}},
         {"report", {"out", "max-away", "force"}},
         {"show", {"json"}},
         {"check", {}},

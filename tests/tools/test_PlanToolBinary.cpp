@@ -128,7 +128,7 @@ TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
                                   "--surname", "Gęślicka-Źrebiec", "--days-due", "20", "--days-carried", "6",
                                   "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "07-05..07-06",
                                   "--unchangeable", "07-05", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
-                                  "--password-stdin"},
+                                  "--work-weekends", "--no-polish-holidays", "--password-stdin"},
                                  Password + "\n");
     ASSERT_EQ(made.Status, 0) << made.Err;
     EXPECT_EQ(made.Out + made.Err, "");
@@ -258,8 +258,9 @@ TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
          "--days-carried must be a whole number from 0 to 1000000, not \"-1\""},
         {"days missing", {"new", fresh, "--password-stdin"}, 2, "missing --days-due"},
         {"not in code page", With(newFresh, {"--name=Niño"}), 1, "--name holds \"ñ\", which code page 1250 cannot hold"},
+        // The range leaves out the weekends, free by default.
         {"over the limit", With(newFresh, {"--chosen=01-04..02-28"}), 2,
-         "56 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
+         "39 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
         {"no terminal", {"new", fresh, "--days-due=26"}, 2, "no terminal to ask for the password on; give --password-stdin"},
         {"new over a plan", {"new", plan, "--days-due=1", "--password-stdin"}, 1,
          plan + " already exists; give --force to replace it"},
@@ -320,9 +321,9 @@ TEST(PlanToolBinary, CannotWriteSaysWhyAndLeavesNothing)
         std::string input;
         std::string message;  // the whole of stderr after "wakanto-plan: "
     } cases[] = {
-        {"new, no such folder", {"new", missing, "--days-due=1", "--password-stdin"}, "x\n",
+        {"new, no such folder", {"new", missing, "--days-due=1", "--no-polish-holidays", "--password-stdin"}, "x\n",
          "cannot write " + missing + ": No such file or directory"},
-        {"new, folder not writable", {"new", inLocked, "--days-due=1", "--password-stdin"}, "x\n",
+        {"new, folder not writable", {"new", inLocked, "--days-due=1", "--no-polish-holidays", "--password-stdin"}, "x\n",
          "cannot write " + inLocked + ": Permission denied"},
         {"encode, folder not writable", {"encode", inLocked}, document,
          "cannot write " + inLocked + ": Permission denied"},

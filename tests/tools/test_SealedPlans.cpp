@@ -364,7 +364,7 @@ TEST(SealedPlans, APlanAnotherProcessHoldsIsNeitherSealedNorUnsealedNorReplaced)
         const std::string& Plan;
     } commands[] = {
         {"encode --force", {"encode", "--force", "--raw", classic}, TTestPlan{}.Document(), classic},
-        {"new --force", {"new", "--force", classic, "--days-due", "26", "--password-stdin"}, "x\n", classic},
+        {"new --force", {"new", "--force", classic, "--days-due", "26", "--no-polish-holidays", "--password-stdin"}, "x\n", classic},
         {"seal, asked on the terminal", {"seal", classic}, "", classic},
         {"seal --out-passwords", {"seal", classic, "--out-passwords", dir.File("list.csv")}, "", classic},
         {"unseal", {"unseal", sealed}, "", sealed},

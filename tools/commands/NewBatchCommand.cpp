@@ -232,12 +232,10 @@ std::vector<TOptionSpec> TNewBatchCommand::Options() const
     std::vector<TOptionSpec> options{
         {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
         {"year", true, false, N_("YEAR"), N_("the plans' year, {1}..{2} (default: the current year)")},
-        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
-        {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
-        {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
-        {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
-        {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
     };
+    for (TOptionSpec& option : TNewCommand::FreeDayOptions()) options.push_back(std::move(option));
+    options.emplace_back("comment", true, false, N_("TEXT"), N_("the comment shown before editing"));
+    options.emplace_back("no-limit-check", false, false, "", N_("allow choosing more days than are due"));
     for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
     return options;
 }
@@ -303,6 +301,8 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
 
     TStaging staging(*dir, io.Err);
     staging.Start();
+    // Before any plan is written, so that the substitute days can still be given.
+    TNewCommand::SaturdayHolidaysNote(args, year, io);
     // The headers in the language of the staff list's own; semicolons where
     // the list had tabs (Excel's "Unicode text").
     TPasswordList passwords(header->Polish ? TPasswordList::THeaders::Polish : TPasswordList::THeaders::English,
@@ -322,6 +322,5 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                 "made {1} plans in {2}; their passwords are in {3}", rows.size()),
                      {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})
            << '\n';
-    TNewCommand::SaturdayHolidaysNote(args, year, io);
     return 0;
 }

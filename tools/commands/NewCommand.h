@@ -9,8 +9,14 @@ public:
     // The plan's year: --year, or the current year.
     static int Year(const TParsedArgs& args);
 
-    // The free days that --free, --polish-holidays and --free-weekends give,
-    // in date order.
+    // Weekends and Poland's public holidays are free unless --work-weekends or
+    // --no-polish-holidays; --free-weekends and --polish-holidays, which asked
+    // for them before they were the default, are still taken.
+    static bool WeekendsFree(const TParsedArgs& args);
+    static bool PolishHolidaysFree(const TParsedArgs& args);
+    static std::vector<TOptionSpec> FreeDayOptions();
+
+    // The free days of --free, the weekends and the holidays, in date order.
     static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year);
 
     // The days of comma-separated date lists; a range skips the free days in
@@ -19,7 +25,7 @@ public:
     static std::vector<std::chrono::year_month_day> DaysOf(const std::vector<std::string>& lists, int year,
                                                            const std::vector<std::chrono::year_month_day>& free);
 
-    // With --polish-holidays, a note on standard error naming the year's
+    // With the holidays free, a note on standard error naming the year's
     // holidays on a Saturday: each gives another day off, which the plan
     // cannot know until the employer sets it.
     static void SaturdayHolidaysNote(const TParsedArgs& args, int year, TToolIO& io);
