@@ -36,7 +36,7 @@ std::string ReadFile(const std::string& path)
 // around fields with separators, quotes and line breaks.
 const std::string SpreadsheetCsv =
     "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Hasło;Wybrane\r\n"
-    "0042;Anna;\"Kowalska; z d. Nowak\";26;4;;\"07-05..07-16, 12-22\"\r\n"
+    "0042;Anna;\"Kowalska; z d. Nowak\";26;4;;\"05.07..16.07, 2027-12-22\"\r\n"
     "0043;Łukasz;\"Wój\"\"cik\";20;0;Żółw-42;\r\n"
     "A-7;\"Zofia\r\nMaria\";Nowak;0;0;;\r\n";
 

@@ -118,6 +118,26 @@ TEST(PlanTool, NewFreesWeekendsAndPolishHolidaysUnlessToldOtherwise)
     }
 }
 
+// Polish dates wherever new takes one; a month-day date that reads as
+// another day is said on standard error, before the plan is made.
+TEST(PlanTool, NewTakesPolishDatesAndSaysHowItReadAMonthDayDate)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    // 2030 has no holiday on a Saturday, so the notes are the dates' alone.
+    const TToolRun r = RunTool({"new", file, "--year=2030", "--days-due=26", "--password-stdin", "--chosen",
+                                "05-07,24.06..25.06", "--unchangeable=24.06.2030", "--free=12.11"},
+                               "x\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "wakanto-plan: note: 05-07: 7 May; for 5 July write 05.07\n");
+    TWorkingWithSingleXML plan;
+    ASSERT_TRUE(plan.LoadPlan(file));
+    EXPECT_EQ(plan.EmployeeData.SelectedDays, (TStringList{"20300507", "20300624", "20300625"}));
+    EXPECT_EQ(plan.EmployeeData.UnchangeableDays, TStringList{"20300624"});
+    const auto& free = plan.PlanData.FreeDays;
+    EXPECT_NE(std::find(free.begin(), free.end(), "20301112"), free.end());
+}
+
 TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 {
     TempDir dir;

@@ -126,8 +126,8 @@ TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
     const std::string file = dir.File("plan.kwgu");
     const TResult made = RunTool({"new", file, "--year", "2027", "--employee-id", "ŁK/7", "--name", "Żaneta",
                                   "--surname", "Gęślicka-Źrebiec", "--days-due", "20", "--days-carried", "6",
-                                  "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "07-05..07-06",
-                                  "--unchangeable", "07-05", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
+                                  "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "05.07..6.07",
+                                  "--unchangeable", "05.07.2027", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
                                   "--work-weekends", "--no-polish-holidays", "--password-stdin"},
                                  Password + "\n");
     ASSERT_EQ(made.Status, 0) << made.Err;
@@ -259,7 +259,7 @@ TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
         {"days missing", {"new", fresh, "--password-stdin"}, 2, "missing --days-due"},
         {"not in code page", With(newFresh, {"--name=Niño"}), 1, "--name holds \"ñ\", which code page 1250 cannot hold"},
         // The range leaves out the weekends, free by default.
-        {"over the limit", With(newFresh, {"--chosen=01-04..02-28"}), 2,
+        {"over the limit", With(newFresh, {"--year=2027", "--chosen=04.01..28.02"}), 2,
          "39 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
         {"no terminal", {"new", fresh, "--days-due=26"}, 2, "no terminal to ask for the password on; give --password-stdin"},
         {"new over a plan", {"new", plan, "--days-due=1", "--password-stdin"}, 1,

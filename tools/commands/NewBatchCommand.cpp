@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "CodePage1250.h"
@@ -164,7 +165,7 @@ void CheckIdNamesAFile(const std::string& id)
 }
 
 TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonData& common,
-             const std::vector<year_month_day>& free)
+             const std::vector<year_month_day>& free, TPlanDates::TNotes& notes)
 {
     if (record.Fields.size() != header.Width)
         throw TToolError::Failure(Format(_("{1} fields where the header has {2}"),
@@ -190,7 +191,7 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
          {std::pair{TColumn::Chosen, &e.SelectedDays}, std::pair{TColumn::Unchangeable, &e.UnchangeableDays}}) {
         const std::string text = WithoutBlanks(field(column));
         if (text.empty()) continue;
-        for (const auto& d : TNewCommand::DaysOf({text}, year, free))
+        for (const auto& d : TNewCommand::DaysOf({text}, year, free, &notes))
             list->push_back(std::to_string(TPlanDates::DayCode(d)));
     }
     std::string password = field(TColumn::Password);
@@ -271,7 +272,9 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanCommonData common;
     common.IdYear = year;
     common.CheckRange = !args.Has("no-limit-check");
-    const auto free = TNewCommand::FreeDays(args, year);
+    TPlanDates::TNotes freeNotes;
+    const auto free = TNewCommand::FreeDays(args, year, &freeNotes);
+    for (const std::string& note : freeNotes) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
     for (const auto& d : free) common.FreeDays.push_back(std::to_string(TPlanDates::DayCode(d)));
     common.Comment = TCodePage1250::FromUtf8(args.Value("comment").value_or(""), "--comment");
 
@@ -291,6 +294,8 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::size_t rowsRead = 0;
     std::vector<std::string> badRows;
     std::size_t badCount = 0;
+    // A month-day date read one way is said once, on the first line it is on.
+    std::set<std::string> noted;
     const auto onRecord = [&](TCsvRecord&& record) {
         if (!header) {
             header = ReadHeader(record, encodingNote);
@@ -300,8 +305,15 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         if (rowsRead++ == MaxRows)
             throw TToolError::Failure(where + Format(_("more than {1} employees; give the list in parts"),
                                                      {std::to_string(MaxRows)}));
+        TPlanDates::TNotes notes;
+        const auto say = [&] {
+            for (const std::string& note : notes)
+                if (noted.insert(note).second)
+                    io.Err << "wakanto-plan: " << where << Format(_("note: {1}"), {note}) << '\n';
+        };
         try {
-            TRow row = ReadRow(record, *header, common, free);
+            TRow row = ReadRow(record, *header, common, free, notes);
+            say();
             // Files named alike but for case are one file on some shared folders.
             std::string key = row.FileName;
             std::transform(key.begin(), key.end(), key.begin(),
@@ -312,6 +324,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                                  {record.Fields[header->At.at(TColumn::Id)], std::to_string(seen->second)}));
             rows.push_back(std::move(row));
         } catch (const TToolError& error) {
+            say();
             if (++badCount <= MaxBadRowsNamed) badRows.push_back(where + error.what());
         }
     };

@@ -43,11 +43,11 @@ int TNewCommand::Year(const TParsedArgs& args)
     return local.tm_year + 1900;
 }
 
-std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year)
+std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year, TPlanDates::TNotes* notes)
 {
     std::set<year_month_day> free;
     for (const std::string& list : args.Values("free")) {
-        const auto days = TPlanDates::ParseList(list, year);
+        const auto days = TPlanDates::ParseList(list, year, notes);
         free.insert(days.begin(), days.end());
     }
     if (PolishHolidaysFree(args)) {
@@ -109,7 +109,7 @@ void TNewCommand::SaturdayHolidaysNote(const TParsedArgs& args, int year, TToolI
 }
 
 std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& lists, int year,
-                                                const std::vector<year_month_day>& free)
+                                                const std::vector<year_month_day>& free, TPlanDates::TNotes* notes)
 {
     std::vector<year_month_day> result;
     for (const std::string& list : lists) {
@@ -117,7 +117,7 @@ std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& 
         for (;;) {
             const std::size_t comma = list.find(',', start);
             const std::string item = list.substr(start, comma - start);
-            for (const auto& d : TPlanDates::ParseItem(item, year)) {
+            for (const auto& d : TPlanDates::ParseItem(item, year, notes)) {
                 const bool isRange = item.find("..") != std::string::npos;
                 if (!isRange || !std::binary_search(free.begin(), free.end(), d)) result.push_back(d);
             }
@@ -201,10 +201,12 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     e.ThisYearDays = *due;
     e.LastYearDays = args.Number("days-carried", 0, MaxPlanDays).value_or(0);
     p.CheckRange = !args.Has("no-limit-check");
-    const auto free = FreeDays(args, year);
+    TPlanDates::TNotes notes;
+    const auto free = FreeDays(args, year, &notes);
     AddCodes(p.FreeDays, free);
-    AddCodes(e.SelectedDays, DaysOf(args.Values("chosen"), year, free));
-    AddCodes(e.UnchangeableDays, DaysOf(args.Values("unchangeable"), year, free));
+    AddCodes(e.SelectedDays, DaysOf(args.Values("chosen"), year, free, &notes));
+    AddCodes(e.UnchangeableDays, DaysOf(args.Values("unchangeable"), year, free, &notes));
+    for (const std::string& note : notes) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
     e.IdEmployee = Text(args, "employee-id");
     e.Name = Text(args, "name");
     e.Surname = Text(args, "surname");

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Command.h"
+#include "PlanDates.h"
 
 class TNewCommand : public TCommand {
 public:
@@ -17,13 +18,15 @@ public:
     static std::vector<TOptionSpec> FreeDayOptions();
 
     // The free days of --free, the weekends and the holidays, in date order.
-    static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year);
+    static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year,
+                                                             TPlanDates::TNotes* notes = nullptr);
 
     // The days of comma-separated date lists; a range skips the free days in
     // it (a week of vacation means its working days), a single date is taken
     // as given, so that a chosen free day shows up in the plan check.
     static std::vector<std::chrono::year_month_day> DaysOf(const std::vector<std::string>& lists, int year,
-                                                           const std::vector<std::chrono::year_month_day>& free);
+                                                           const std::vector<std::chrono::year_month_day>& free,
+                                                           TPlanDates::TNotes* notes = nullptr);
 
     // With the holidays free, a note on standard error naming the year's
     // holidays on a Saturday: each gives another day off, which the plan
