@@ -138,6 +138,33 @@ TEST(PlanTool, NewTakesPolishDatesAndSaysHowItReadAMonthDayDate)
     EXPECT_NE(std::find(free.begin(), free.end(), "20301112"), free.end());
 }
 
+// The format takes years 1..9999; one outside the usual ones is taken only
+// when asked for, at either end.
+TEST(PlanTool, NewTakesAnUnusualYearOnlyWithAnyYear)
+{
+    TempDir dir;
+    for (const char* year : {"1000", "1899", "2101", "9999"}) {
+        const std::string file = dir.File(std::string(year) + ".kwgu");
+        const std::vector<std::string> args = {"new", file, "--year", year, "--days-due=2", "--password-stdin"};
+        EXPECT_EQ(RunTool(args, "x\n").Status, 2) << year;
+        EXPECT_FALSE(std::filesystem::exists(file)) << year;
+        auto any = args;
+        any.push_back("--any-year");
+        const TToolRun r = RunTool(any, "x\n");
+        EXPECT_EQ(r.Status, 0) << year << ": " << r.Err;
+        TWorkingWithSingleXML plan;
+        ASSERT_TRUE(plan.LoadPlan(file)) << year;
+        EXPECT_EQ(plan.PlanData.IdYear, std::atoi(year));
+    }
+    for (const char* year : {"1900", "2100"})
+        EXPECT_EQ(RunTool({"new", dir.File(std::string(year) + ".kwgu"), "--year", year, "--days-due=2",
+                           "--password-stdin"},
+                          "x\n")
+                      .Status,
+                  0)
+            << year;
+}
+
 TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 {
     TempDir dir;
@@ -269,8 +296,8 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         std::vector<std::string> options;
     } commands[] = {
         {"new", {"year", "employee-id", "name", "surname", "days-due", "days-carried", "free", "polish-holidays",
-                 "free-weekends", "work-weekends", "no-polish-holidays", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
-        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "work-weekends",
+                 "free-weekends", "any-year", "work-weekends", "no-polish-holidays", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
+        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "any-year", "work-weekends",
                        "no-polish-holidays", "comment", "no-limit-check"}},
         {"report", {"out", "max-away", "force"}},
         {"show", {"json"}},
@@ -308,7 +335,7 @@ TEST(PlanTool, CommandHelpComesFromTheOptionTable)
               "  --raw       write the bytes as stored (code page 1250) instead of UTF-8\n"
               "  -h, --help  show this help\n");
     const std::string newHelp = RunTool({"new", "--help"}).Out;
-    for (const char* line : {"\n  --year YEAR           the plan's year, 1..9999 (default: the current year)\n",
+    for (const char* line : {"\n  --year YEAR           the plan's year, 1900..2100 (default: the current year)\n",
                              "\n  --free DATES          days that cannot be chosen (repeatable)\n",
                              "\n  --force               replace FILE if it exists\n"})
         EXPECT_NE(newHelp.find(line), std::string::npos) << line;

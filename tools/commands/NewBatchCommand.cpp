@@ -252,7 +252,7 @@ std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     std::vector<TOptionSpec> options{
         {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
-        {"year", true, false, N_("YEAR"), N_("the plans' year, {1}..{2} (default: the current year)")},
+        {"year", true, false, N_("YEAR"), N_("the plans' year, {3}..{4} (default: the current year)")},
     };
     for (TOptionSpec& option : TNewCommand::FreeDayOptions()) options.push_back(std::move(option));
     options.emplace_back("comment", true, false, N_("TEXT"), N_("the comment shown before editing"));

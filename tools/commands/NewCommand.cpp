@@ -36,7 +36,13 @@ void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
 
 int TNewCommand::Year(const TParsedArgs& args)
 {
-    if (const auto year = args.Number("year", MinPlanYear, MaxPlanYear)) return *year;
+    if (const auto year = args.Number("year", MinPlanYear, MaxPlanYear)) {
+        if (!PlanYearUsual(*year) && !args.Has("any-year"))
+            throw TToolError::Usage(Format(_("the year {1} is outside {2}..{3}; give --any-year if it is meant"),
+                                           {std::to_string(*year), std::to_string(MinUsualPlanYear),
+                                            std::to_string(MaxUsualPlanYear)}));
+        return *year;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
@@ -92,6 +98,7 @@ std::vector<TOptionSpec> TNewCommand::FreeDayOptions()
 {
     return {
         {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
+        {"any-year", false, false, "", N_("take a --year outside {3}..{4}")},
         {"work-weekends", false, false, "",
          N_("leave Saturdays and Sundays as working days (by default they are free)")},
         {"no-polish-holidays", false, false, "",
@@ -164,7 +171,7 @@ std::string TNewCommand::Notes() const
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"year", true, false, N_("YEAR"), N_("the plan's year, {1}..{2} (default: the current year)")},
+        {"year", true, false, N_("YEAR"), N_("the plan's year, {3}..{4} (default: the current year)")},
         {"employee-id", true, false, N_("TEXT"), N_("the employee's identifier")},
         {"name", true, false, N_("TEXT"), N_("the employee's given name")},
         {"surname", true, false, N_("TEXT"), N_("the employee's surname")},

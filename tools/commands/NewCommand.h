@@ -7,7 +7,8 @@
 
 class TNewCommand : public TCommand {
 public:
-    // The plan's year: --year, or the current year.
+    // The plan's year: --year, or the current year. A year outside the usual
+    // ones is refused unless --any-year.
     static int Year(const TParsedArgs& args);
 
     // Weekends and Poland's public holidays are free unless --work-weekends or
