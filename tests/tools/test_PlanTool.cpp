@@ -173,7 +173,8 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
     fixture.LastYearDays = 2;
     fixture.Checksum = 41;
     fixture.SelectedDays = {"20270705", "20270706", "20270707", "20270709", "20270431", "dzie\xF1"};
-    fixture.Comment = "Uwaga:\nprosz\xEA";
+    // Line breaks shown as such, under the first line; a terminal's escape stays escaped.
+    fixture.Comment = "Uwaga:\r\nprosz\xEA\n\x1B[2Jo plan";
     fixture.WriteTo(dir.File("plan.kwgu"));
     const TToolRun r = RunTool({"show", dir.File("plan.kwgu")});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -191,7 +192,9 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
                      "Free days (0):        none\n"
                      "Chosen days (6):      2027-07-05..2027-07-07, 2027-07-09, 2027-04-31, \"dzień\"\n"
                      "Unchangeable (0):     none\n"
-                     "Comment:              Uwaga:\\x0Aproszę\n");
+                     "Comment:              Uwaga:\n"
+                     "                      proszę\n"
+                     "                      \\x1B[2Jo plan\n");
 }
 
 TEST(PlanTool, DecodeRefusesBytesTheCodePageLacksUnlessRaw)
@@ -227,8 +230,7 @@ TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
     const TToolRun decoded = RunTool({"decode", file});
     EXPECT_EQ(decoded.Out, broken + "\n");
     EXPECT_EQ(decoded.Err, "wakanto-plan: warning: " + file +
-                               " does not decipher to a plan (damaged, not a plan file, or made by a build with "
-                               "other cipher constants)\n");
+                               " is not a plan that can be opened: damaged or saved by another program\n");
 }
 
 // encode takes a document only as "check" would pass it, unless told; the

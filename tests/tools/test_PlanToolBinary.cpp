@@ -246,8 +246,7 @@ TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
          "cannot read " + dir.File("none.kwgu") + ": No such file or directory"},
         {"a folder", {"check", dir.Path().string()}, 1, "cannot read " + dir.Path().string() + ": not a regular file"},
         {"not a plan", {"show", junk}, 1,
-         junk + " does not decipher to a plan (damaged, not a plan file, or made by a build with other cipher "
-                "constants)"},
+         junk + " is not a plan that can be opened: damaged or saved by another program"},
         {"bad date", With(newFresh, {"--free", "2027-02-30"}), 2, "bad date \"2027-02-30\": no such day"},
         {"backward range", With(newFresh, {"--chosen", "12-31..12-01"}), 2,
          "bad range \"12-31..12-01\": it ends before it starts"},
