@@ -443,3 +443,28 @@ TEST(NewBatch, RefusesAListLargerThanTheLimitBeforeReadingIt)
     EXPECT_EQ(r.Err, "wakanto-plan: " + dir.File("big.csv") + " is larger than 8 MiB; a staff list is far smaller\n");
     EXPECT_FALSE(fs::exists(dir.File("out")));
 }
+
+// A date typed into a workbook's cell is stored as Excel's day number with a
+// date format: new-batch takes it as the date, beside Polish dates as text.
+TEST(NewBatch, TakesAWorkbooksDateCellsAsDates)
+{
+    TempDir dir;
+    const auto made = Output(
+        "/usr/bin/python3 -c '\n"
+        "import datetime, openpyxl, sys\n"
+        "wb = openpyxl.Workbook()\n"
+        "ws = wb.active\n"
+        "ws.append([\"Lp.\", \"Imię\", \"Nazwisko\", \"Wymiar urlopu\", \"Urlop zaległy\", \"Wybrane\"])\n"
+        "ws.append([1, \"Anna\", \"Nowak\", 26, 0, datetime.datetime(2027, 12, 23)])\n"
+        "ws.append([2, \"Jan\", \"Kos\", 26, 0, \"05.07..06.07\"])\n"
+        "wb.save(sys.argv[1])\n"
+        "' '" + dir.File("staff.xlsx") + "' 2>&1");
+    if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
+    const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", dir.File("out"), "--year", "2027"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const auto& [plan, chosen] : {std::pair{"1.kwgu", "\"chosenDays\": [\"2027-12-23\"]"},
+                                       std::pair{"2.kwgu", "\"chosenDays\": [\"2027-07-05\", \"2027-07-06\"]"}}) {
+        const TToolRun shown = RunTool({"show", "--json", dir.File("out/") + plan});
+        EXPECT_NE(shown.Out.find(chosen), std::string::npos) << plan << ": " << shown.Out;
+    }
+}
