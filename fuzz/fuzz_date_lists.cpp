@@ -74,7 +74,7 @@ void CheckFreeDays(const std::string& freeText, bool holidays, bool weekends, in
     // Both are free unless told otherwise.
     if (!holidays) args.push_back("--no-polish-holidays");
     if (!weekends) args.push_back("--work-weekends");
-    const TParsedArgs parsed = TOptionParser::Parse(args, TNewCommand::FreeDayOptions());
+    const TParsedArgs parsed = TOptionParser::Parse(args, TNewCommand::YearAndFreeDayOptions());
     const auto listed = freeText.empty() ? std::optional<TDays>(TDays{})
                                          : Parsed([&] { return TPlanDates::ParseList(freeText, planYear); });
     const auto all = Parsed([&] { return TNewCommand::FreeDays(parsed, planYear); });

@@ -254,7 +254,7 @@ std::vector<TOptionSpec> TNewBatchCommand::Options() const
         {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
         {"year", true, false, N_("YEAR"), N_("the plans' year, {3}..{4} (default: the current year)")},
     };
-    for (TOptionSpec& option : TNewCommand::FreeDayOptions()) options.push_back(std::move(option));
+    for (TOptionSpec& option : TNewCommand::YearAndFreeDayOptions()) options.push_back(std::move(option));
     options.emplace_back("comment", true, false, N_("TEXT"), N_("the comment shown before editing"));
     options.emplace_back("no-limit-check", false, false, "", N_("allow choosing more days than are due"));
     for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));

@@ -94,7 +94,7 @@ bool TNewCommand::PolishHolidaysFree(const TParsedArgs& args)
     return Default(args, "polish-holidays", "no-polish-holidays");
 }
 
-std::vector<TOptionSpec> TNewCommand::FreeDayOptions()
+std::vector<TOptionSpec> TNewCommand::YearAndFreeDayOptions()
 {
     return {
         {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
@@ -181,7 +181,7 @@ std::vector<TOptionSpec> TNewCommand::Options() const
     const auto append = [&](std::vector<TOptionSpec> more) {
         for (TOptionSpec& option : more) options.push_back(std::move(option));
     };
-    append(FreeDayOptions());
+    append(YearAndFreeDayOptions());
     append({
         {"chosen", true, true, N_("DATES"), N_("days already chosen as vacation")},
         {"unchangeable", true, true, N_("DATES"), N_("days marked unchangeable")},

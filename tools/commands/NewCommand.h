@@ -16,7 +16,8 @@ public:
     // for them before they were the default, are still taken.
     static bool WeekendsFree(const TParsedArgs& args);
     static bool PolishHolidaysFree(const TParsedArgs& args);
-    static std::vector<TOptionSpec> FreeDayOptions();
+    // --any-year and the free days' options, which new and new-batch share.
+    static std::vector<TOptionSpec> YearAndFreeDayOptions();
 
     // The free days of --free, the weekends and the holidays, in date order.
     static std::vector<std::chrono::year_month_day> FreeDays(const TParsedArgs& args, int year,
