@@ -274,6 +274,18 @@ std::optional<std::string> Output(const std::string& command)
     return out;
 }
 
+// A workbook made by a real spreadsheet library: `sheet` is Python that fills
+// `ws`, the first sheet of `wb`. False when python3 or openpyxl is missing.
+bool MadeWithOpenpyxl(const std::string& path, const std::string& sheet)
+{
+    return Output("/usr/bin/python3 -c '\n"
+                  "import datetime, openpyxl, sys\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n" +
+                  sheet + "wb.save(sys.argv[1])\n' '" + path + "' 2>&1")
+        .has_value();
+}
+
 }  // namespace
 
 // Polish Excel's "CSV" is code page 1250 with empty rows at the end, its
@@ -315,19 +327,13 @@ TEST(NewBatch, ListsInEveryEncodingMakeTheSamePlans)
 
     // A workbook made by a real spreadsheet library, with the id typed as
     // text, the figures as numbers and an empty row.
-    const auto made = Output(
-        "/usr/bin/python3 -c '\n"
-        "import openpyxl, sys\n"
-        "wb = openpyxl.Workbook()\n"
-        "ws = wb.active\n"
+    const bool made = MadeWithOpenpyxl(dir.File("staff.xlsx"),
         "ws.append([\"Nr\", \"Imię\", \"Nazwisko\", \"Urlop należny\", \"Urlop zaległy\", \"Hasło\", \"Wybrane\"])\n"
         "ws.append([\"0042\", \"Łukasz\", \"Wróbel\", 26, 4, \"Żółw-42\", \"07-05..07-09\"])\n"
         "ws.append([None, None, None])\n"
         "ws.append([\"0043\", \"Zofia\", \"Śliwa-Ćwik\", 20, 0, \"tajne-43\"])\n"
         "other = wb.create_sheet(\"Inne\")\n"
-        "other.append([\"nie\", \"ten\"])\n"
-        "wb.save(sys.argv[1])\n"
-        "' '" + dir.File("staff.xlsx") + "' 2>&1");
+        "other.append([\"nie\", \"ten\"])\n");
     if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
     const std::string out = dir.File("xlsx.plans");
     const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", out, "--year", "2027"});
@@ -449,16 +455,10 @@ TEST(NewBatch, RefusesAListLargerThanTheLimitBeforeReadingIt)
 TEST(NewBatch, TakesAWorkbooksDateCellsAsDates)
 {
     TempDir dir;
-    const auto made = Output(
-        "/usr/bin/python3 -c '\n"
-        "import datetime, openpyxl, sys\n"
-        "wb = openpyxl.Workbook()\n"
-        "ws = wb.active\n"
+    const bool made = MadeWithOpenpyxl(dir.File("staff.xlsx"),
         "ws.append([\"Lp.\", \"Imię\", \"Nazwisko\", \"Wymiar urlopu\", \"Urlop zaległy\", \"Wybrane\"])\n"
         "ws.append([1, \"Anna\", \"Nowak\", 26, 0, datetime.datetime(2027, 12, 23)])\n"
-        "ws.append([2, \"Jan\", \"Kos\", 26, 0, \"05.07..06.07\"])\n"
-        "wb.save(sys.argv[1])\n"
-        "' '" + dir.File("staff.xlsx") + "' 2>&1");
+        "ws.append([2, \"Jan\", \"Kos\", 26, 0, \"05.07..06.07\"])\n");
     if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
     const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", dir.File("out"), "--year", "2027"});
     ASSERT_EQ(r.Status, 0) << r.Err;
