@@ -71,10 +71,10 @@ void CheckFreeDays(const std::string& freeText, bool holidays, bool weekends, in
 {
     std::vector<std::string> args;
     if (!freeText.empty()) args.push_back("--free=" + freeText);
-    if (holidays) args.push_back("--polish-holidays");
-    if (weekends) args.push_back("--free-weekends");
-    const TParsedArgs parsed = TOptionParser::Parse(
-        args, {{"free", true, true}, {"polish-holidays", false, false}, {"free-weekends", false, false}});
+    // Both are free unless told otherwise.
+    if (!holidays) args.push_back("--no-polish-holidays");
+    if (!weekends) args.push_back("--work-weekends");
+    const TParsedArgs parsed = TOptionParser::Parse(args, TNewCommand::YearAndFreeDayOptions());
     const auto listed = freeText.empty() ? std::optional<TDays>(TDays{})
                                          : Parsed([&] { return TPlanDates::ParseList(freeText, planYear); });
     const auto all = Parsed([&] { return TNewCommand::FreeDays(parsed, planYear); });

@@ -1,6 +1,6 @@
 #pragma once
-// Dates as people type them (2027-12-24, ranges 2027-12-24..2027-12-26, or
-// 12-24 in the plan's year) and the day codes that plans store.
+// Dates as people type them (24.12.2027, 2027-12-24, ranges 20.12..31.12, or
+// 24.12 and 12-24 in the plan's year) and the day codes that plans store.
 
 #include <chrono>
 #include <cstdint>
@@ -10,13 +10,19 @@
 
 class TPlanDates {
 public:
+    // What a month-day date that reads as another day the Polish way (05-07)
+    // was taken as, one note each, to be shown.
+    using TNotes = std::vector<std::string>;
+
     // One item of a date list: a date or an inclusive range of dates, in a
     // year in PlanYearInRange. A date without a year is in `planYear`. Throws a usage TToolError for a date
     // that does not exist or a range that runs backwards.
-    static std::vector<std::chrono::year_month_day> ParseItem(const std::string& text, int planYear);
+    static std::vector<std::chrono::year_month_day> ParseItem(const std::string& text, int planYear,
+                                                              TNotes* notes = nullptr);
 
     // Comma-separated items.
-    static std::vector<std::chrono::year_month_day> ParseList(const std::string& text, int planYear);
+    static std::vector<std::chrono::year_month_day> ParseList(const std::string& text, int planYear,
+                                                              TNotes* notes = nullptr);
 
     static std::int32_t DayCode(const std::chrono::year_month_day& date);
 

@@ -136,7 +136,5 @@ void TPlanFile::RefuseExisting(const std::string& path, TExisting existing)
 
 std::string TPlanFile::NotAPlanMessage(const std::string& path)
 {
-    return Format(_("{1} does not decipher to a plan (damaged, not a plan file, or made by a build with other "
-                    "cipher constants)"),
-                  {path});
+    return Format(_("{1} is not a plan that can be opened: damaged or saved by another program"), {path});
 }

@@ -60,6 +60,6 @@ public:
     // any work is done or a password asked; Write checks again atomically.
     static void RefuseExisting(const std::string& path, TExisting existing);
 
-    // "does not decipher to a plan" with a hint at the likely cause.
+    // A file that does not decipher to a plan, in words HR can act on.
     static std::string NotAPlanMessage(const std::string& path);
 };

@@ -1,9 +1,13 @@
 #include "Xlsx.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include <libxml/xmlreader.h>
 #include <zip.h>
@@ -300,7 +304,108 @@ private:
     std::vector<std::uint32_t> Ends;
 };
 
-std::string FirstSheetPath(zip_t* zip)
+// Which cell styles show a number as a date: a cell of such a style holds
+// the date as the spreadsheet's day number, which a staff list means as the
+// date. Read from xl/styles.xml: the built-in date formats and the workbook's
+// own ones whose code has days or years in it.
+class TDateStyles {
+public:
+    // Beyond Excel's own limits a style is taken as no date.
+    static constexpr std::size_t MaxStyles = 65536;
+
+    void Read(zip_t* zip)
+    {
+        const std::string name = "xl/styles.xml";
+        if (!HasPart(zip, name)) return;
+        TXmlPart xml(zip, name);
+        int list = -1;  // the depth of <cellXfs>, while inside it
+        while (xml.Next()) {
+            if (xml.Type() == TXmlPart::TNode::End) {
+                if (xml.Depth() == list) list = -1;
+                continue;
+            }
+            if (xml.Type() != TXmlPart::TNode::Start) continue;
+            if (xml.Is("numFmt") && OwnDates.size() < MaxStyles) {
+                if (IsDateCode(xml.Attribute("formatCode")))
+                    OwnDates.insert(std::strtol(xml.Attribute("numFmtId").c_str(), nullptr, 10));
+            } else if (xml.Is("cellXfs")) {
+                list = xml.Depth();
+            } else if (list >= 0 && xml.Depth() == list + 1 && xml.Is("xf") && Dates.size() < MaxStyles) {
+                const long id = std::strtol(xml.Attribute("numFmtId").c_str(), nullptr, 10);
+                Dates.push_back(IsBuiltInDate(id) || OwnDates.count(id) > 0);
+            }
+        }
+    }
+
+    bool IsDate(const std::string& style) const
+    {
+        if (style.empty()) return false;
+        const unsigned long index = std::strtoul(style.c_str(), nullptr, 10);
+        return index < Dates.size() && Dates[index];
+    }
+
+    bool From1904 = false;  // the workbook counts days from 1904 (old Mac workbooks)
+
+private:
+    static bool IsBuiltInDate(long id) { return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58); }
+
+    // Days or years outside quoted text, escapes and [...] (colours, locales).
+    static bool IsDateCode(const std::string& code)
+    {
+        bool quoted = false, bracket = false;
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            const char c = code[i];
+            if (quoted) {
+                quoted = c != '"';
+            } else if (bracket) {
+                bracket = c != ']';
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == '[') {
+                bracket = true;
+            } else if (c == '\\' || c == '_' || c == '*') {
+                ++i;
+            } else if (c == 'd' || c == 'D' || c == 'y' || c == 'Y') {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<bool> Dates;  // by the cell's style index
+    std::set<long> OwnDates;
+};
+
+// The date a day number of the workbook names, as 2027-12-24; empty where it
+// names none (a fraction is the time of day and is left out).
+std::string DayNumberAsDate(const std::string& value, bool from1904)
+{
+    // Read by hand: strtod would follow the user's locale, with its decimal comma.
+    const std::size_t point = value.find('.');
+    const std::string whole = value.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : value.substr(point + 1);
+    const auto digits = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 7 || !digits(whole) || !digits(fraction)) return "";
+    const long serial = std::strtol(whole.c_str(), nullptr, 10);
+    if (serial < 1 || serial >= 3'000'000) return "";
+    using namespace std::chrono;
+    sys_days day;
+    if (from1904) {
+        day = sys_days{year{1904} / January / 1} + days{serial};
+    } else {
+        // Day 60 is 29 February 1900, which Lotus counted and never was.
+        if (serial == 60) return "";
+        day = sys_days{year{1899} / December / 31} + days{serial < 60 ? serial : serial - 1};
+    }
+    const year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
+    return text;
+}
+
+std::string FirstSheetPath(zip_t* zip, TDateStyles& styles)
 {
     std::string id;
     {
@@ -309,7 +414,10 @@ std::string FirstSheetPath(zip_t* zip)
         TXmlPart xml(zip, name);
         bool found = false;
         while (!found && xml.Next())
-            if (xml.Type() == TXmlPart::TNode::Start && xml.Is("sheet")) {
+            if (xml.Type() == TXmlPart::TNode::Start && xml.Is("workbookPr")) {
+                const std::string from1904 = xml.Attribute("date1904");
+                styles.From1904 = from1904 == "1" || from1904 == "true";
+            } else if (xml.Type() == TXmlPart::TNode::Start && xml.Is("sheet")) {
                 id = xml.Attribute("id");
                 found = true;
             }
@@ -343,8 +451,8 @@ std::size_t ColumnOf(const std::string& reference)
 // The rows of the sheet's <sheetData>, each handed on as its end is read.
 class TSheetRows {
 public:
-    TSheetRows(const TSharedTexts& shared, const std::function<void(TCsvRecord&&)>& onRow)
-        : Shared(shared), OnRow(onRow)
+    TSheetRows(const TSharedTexts& shared, const TDateStyles& styles, const std::function<void(TCsvRecord&&)>& onRow)
+        : Shared(shared), Styles(styles), OnRow(onRow)
     {
     }
 
@@ -402,6 +510,7 @@ private:
             throw TToolError::Failure(Format(_("line {1}: more than {2} fields"),
                                              {std::to_string(Record.Line), std::to_string(TCsv::MaxFields)}));
         Type = xml.Attribute("t");
+        Style = xml.Attribute("s");
         Value.clear();
         Inline.clear();
         InValue = InInline = TPlace::Before;
@@ -466,6 +575,10 @@ private:
             text = std::move(Inline);
         } else {
             text = std::move(Value);
+            if ((Type.empty() || Type == "n") && Styles.IsDate(Style)) {
+                std::string date = DayNumberAsDate(text, Styles.From1904);
+                if (!date.empty()) text = std::move(date);
+            }
         }
         if (Record.Fields.size() <= Column) Record.Fields.resize(Column + 1);
         Record.Fields[Column] = std::move(text);
@@ -487,13 +600,14 @@ private:
     }
 
     const TSharedTexts& Shared;
+    const TDateStyles& Styles;
     const std::function<void(TCsvRecord&&)>& OnRow;
     int Data = -1;  // the depth of <sheetData>, once it starts
     TCsvRecord Record{0, {}};
     bool InRow = false, InCell = false;
     std::size_t Rows = 0, Width = 0, Kept = 0;
     std::size_t Column = 0;
-    std::string Type, Value, Inline;
+    std::string Type, Style, Value, Inline;
     TPlace InValue = TPlace::Before, InInline = TPlace::Before;
     int ValueDepth = 0, InlineDepth = 0;
     TRunsText Runs;
@@ -536,7 +650,10 @@ void TXlsx::ReadFirstSheet(const std::string& bytes, const std::function<void(TC
 
     TSharedTexts shared;
     shared.Read(zip.get());
-    TSheetRows(shared, onRow).Read(zip.get(), FirstSheetPath(zip.get()));
+    TDateStyles styles;
+    const std::string sheet = FirstSheetPath(zip.get(), styles);
+    styles.Read(zip.get());
+    TSheetRows(shared, styles, onRow).Read(zip.get(), sheet);
 }
 
 std::vector<TCsvRecord> TXlsx::ReadFirstSheet(const std::string& bytes)

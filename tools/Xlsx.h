@@ -34,7 +34,8 @@ public:
     // gives a CSV's records: Line is the sheet's row number, rows whose cells
     // are all empty are left out, and a row narrower than the first one is
     // filled in with empty cells to its width. Numbers come as the workbook
-    // stores them ("26"), shared and inline texts as their text. Every part
+    // stores them ("26"), but a number in a date format as its date
+    // ("2027-12-24"); shared and inline texts as their text. Every part
     // is read as a stream, in UTF-8, and one that declares a document type
     // (and with it entities) is refused. Throws a failure TToolError, also
     // for more than MaxParts parts, MaxFields cells in a row, MaxRows rows, MaxSharedTexts or

@@ -123,8 +123,7 @@ TEST_F(Report, NamesAndSkipsPlansOfAnotherYearOrUnreadable)
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "wakanto-plan: " + dir.File("old.kwgu") + ": a plan for 2026, not 2027; left out\n" +
                          "wakanto-plan: " + dir.File("junk.kwgu") +
-                         " does not decipher to a plan (damaged, not a plan file, or made by a build with other "
-                         "cipher constants); left out\n" +
+                         " is not a plan that can be opened: damaged or saved by another program; left out\n" +
                          "wakanto-plan: cannot read " + dir.File("none.kwgu") + ": No such file or directory; left out\n");
     const std::string csv = ReadFile(dir.File("team.csv"));
     EXPECT_NE(csv.find("0042;Anna"), std::string::npos);

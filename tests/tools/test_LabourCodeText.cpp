@@ -180,27 +180,27 @@ TEST(LabourCodeText, NewNamesTheSaturdayHolidays)
     const std::string tail = " (Art. 130 § 2); give them with --free\n";
     const struct {
         const char* year;
-        bool holidays;
+        const char* flag;  // the holidays are free by default
         std::string note;
     } cases[] = {
-        {"2026", true,
+        {"2026", "",
          "wakanto-plan: note: the public holidays 2026-08-15, 2026-12-26 fall on a Saturday: the employer sets another "
          "day off for each" + tail},
-        {"2027", true,
+        {"2027", "--polish-holidays",
          "wakanto-plan: note: the public holidays 2027-05-01, 2027-12-25 fall on a Saturday: the employer sets another "
          "day off for each" + tail},
-        {"2029", true,
+        {"2029", "",
          "wakanto-plan: note: the public holiday 2029-01-06 falls on a Saturday: the employer sets another day off "
          "for it (Art. 130 § 2); give it with --free\n"},
-        {"2030", true, ""},
-        {"2026", false, ""},
+        {"2030", "", ""},
+        {"2026", "--no-polish-holidays", ""},
     };
     TempDir dir;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.year) + (c.holidays ? " with holidays" : " without"));
-        const std::string file = dir.File(std::string(c.year) + (c.holidays ? "h" : "") + ".kwgu");
+        SCOPED_TRACE(std::string(c.year) + " " + c.flag);
+        const std::string file = dir.File(std::string(c.year) + c.flag + ".kwgu");
         std::vector<std::string> args = {"new", file, "--year", c.year, "--days-due", "26", "--password-stdin"};
-        if (c.holidays) args.push_back("--polish-holidays");
+        if (*c.flag) args.push_back(c.flag);
         const TToolRun r = RunTool(args, "x\n");
         EXPECT_EQ(r.Status, 0);
         EXPECT_EQ(r.Out, "");
@@ -210,7 +210,7 @@ TEST(LabourCodeText, NewNamesTheSaturdayHolidays)
     const std::string staff = dir.File("staff.csv");
     std::ofstream(staff) << "id,name,surname,days-due,days-carried\n0042,Anna,Kowalska,26,0\n";
     const TToolRun batch = RunTool(
-        {"new-batch", staff, "--out-dir", dir.File("plans"), "--year", "2026", "--polish-holidays"});
+        {"new-batch", staff, "--out-dir", dir.File("plans"), "--year", "2026"});
     ASSERT_EQ(batch.Status, 0) << batch.Err;
     EXPECT_EQ(batch.Err, cases[0].note);
 }

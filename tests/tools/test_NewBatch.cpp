@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "CodePage1250.h"
 #include "Csv.h"
 #include "TempDir.h"
 #include "ToolRun.h"
@@ -34,7 +36,7 @@ std::string ReadFile(const std::string& path)
 // around fields with separators, quotes and line breaks.
 const std::string SpreadsheetCsv =
     "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Hasło;Wybrane\r\n"
-    "0042;Anna;\"Kowalska; z d. Nowak\";26;4;;\"07-05..07-16, 12-22\"\r\n"
+    "0042;Anna;\"Kowalska; z d. Nowak\";26;4;;\"05.07..16.07, 2027-12-22\"\r\n"
     "0043;Łukasz;\"Wój\"\"cik\";20;0;Żółw-42;\r\n"
     "A-7;\"Zofia\r\nMaria\";Nowak;0;0;;\r\n";
 
@@ -49,7 +51,7 @@ TEST(NewBatch, MakesEveryPlanOfASpreadsheetAndKeepsThePasswordsPrivate)
     // Even a umask that would let everyone read must not open the passwords.
     const mode_t oldMask = ::umask(0);
     const TToolRun r = RunTool({"new-batch", staff, "--out-dir", out, "--year", "2027", "--free-weekends",
-                           "--comment", "Proszę o plan do końca stycznia."});
+                           "--no-polish-holidays", "--comment", "Proszę o plan do końca stycznia."});
     ::umask(oldMask);
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
@@ -160,6 +162,61 @@ TEST(NewBatch, ABadRowIsNamedAndNothingIsWritten)
     }
 }
 
+// A staff list as Polish Excel saves it (code page 1250, semicolons, CRLF),
+// with ten mistakes: one run names them all and writes nothing.
+TEST(NewBatch, EveryBadRowIsNamedInOneRun)
+{
+    const std::string list = "Lp.;Nazwisko;Imię;Wymiar urlopu;Urlop zaległy;Wybrane\r\n"
+                             "1;Nowak;Anna;26;0;2027-07-05..2027-07-09\r\n"
+                             "2;Kowalski;Jan;dwadzieścia;0;\r\n"
+                             "3;Wiśniewska;Ewa;26;-2;\r\n"
+                             "1;Zieliński;Piotr;26;0;\r\n"
+                             ";Lewandowska;Maria;26;0;\r\n"
+                             "5;Wójcik;Tomasz;26;0;2027-02-30\r\n"
+                             "6;Kamińska;Zofia;26;0;2026-07-01\r\n"
+                             "7;Kaczmarek;Adam;26;0;2027-12-24\r\n"
+                             "8;Mazur;Ola;26\r\n"
+                             "9;Krawczyk;Marek;26;0;2027-07-01..2027-06-01\r\n"
+                             "10;Piotrowska;Anna;2;0;2027-07-05..2027-07-30\r\n"
+                             "11;Grabowski;Jakub;20;4;\r\n";
+    const std::vector<std::string> named = {
+        "line 3: days due must be a whole number from 0 to 1000000, not \"dwadzieścia\"",
+        "line 4: days carried must be a whole number from 0 to 1000000, not \"-2\"",
+        "line 5: the employee id \"1\" repeats the one on line 2",
+        "line 6: the employee id is empty",
+        "line 7: bad date \"2027-02-30\": no such day",
+        "line 8: bad date \"2026-07-01\": not in the plan's year 2027",
+        "line 9: chosen days: 2027-12-24 is a free day",
+        "line 10: 4 fields where the header has 6",
+        "line 11: bad range \"2027-07-01..2027-06-01\": it ends before it starts",
+        "line 12: 20 days chosen, but only 2 due (2 this year + 0 carried over) while the limit check is on",
+    };
+    TempDir dir;
+    WriteFile(dir.File("staff.csv"), TCodePage1250::FromUtf8(list, "the list"));
+    const TToolRun r = RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
+    EXPECT_EQ(r.Status, 1);
+    std::string expected;
+    for (const std::string& line : named) expected += "wakanto-plan: " + line + "\n";
+    expected += "wakanto-plan: 10 bad rows in " + dir.File("staff.csv") + "; no plan was made\n";
+    EXPECT_EQ(r.Err, expected);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_FALSE(fs::exists(dir.File("out")));
+
+    // Past a hundred, the rest are counted.
+    std::string many = "id;imię;nazwisko;należny;zaległy\r\n";
+    for (int i = 0; i < 150; ++i) many += std::to_string(i) + ";A;B;x;0\r\n";
+    WriteFile(dir.File("many.csv"), many);
+    const TToolRun m = RunTool({"new-batch", dir.File("many.csv"), "--out-dir", dir.File("out"), "--year", "2027"});
+    EXPECT_EQ(m.Status, 1);
+    EXPECT_EQ(std::count(m.Err.begin(), m.Err.end(), '\n'), 101);
+    EXPECT_NE(m.Err.find("line 101: days due"), std::string::npos);
+    EXPECT_EQ(m.Err.find("line 102:"), std::string::npos);
+    EXPECT_NE(m.Err.find("150 bad rows in " + dir.File("many.csv") + "; no plan was made (the first 100 are named)\n"),
+              std::string::npos)
+        << m.Err;
+    EXPECT_FALSE(fs::exists(dir.File("out")));
+}
+
 TEST(NewBatch, TakesANewOrEmptyFolderOnly)
 {
     TempDir dir;
@@ -217,6 +274,18 @@ std::optional<std::string> Output(const std::string& command)
     return out;
 }
 
+// A workbook made by a real spreadsheet library: `sheet` is Python that fills
+// `ws`, the first sheet of `wb`. False when python3 or openpyxl is missing.
+bool MadeWithOpenpyxl(const std::string& path, const std::string& sheet)
+{
+    return Output("/usr/bin/python3 -c '\n"
+                  "import datetime, openpyxl, sys\n"
+                  "wb = openpyxl.Workbook()\n"
+                  "ws = wb.active\n" +
+                  sheet + "wb.save(sys.argv[1])\n' '" + path + "' 2>&1")
+        .has_value();
+}
+
 }  // namespace
 
 // Polish Excel's "CSV" is code page 1250 with empty rows at the end, its
@@ -258,19 +327,13 @@ TEST(NewBatch, ListsInEveryEncodingMakeTheSamePlans)
 
     // A workbook made by a real spreadsheet library, with the id typed as
     // text, the figures as numbers and an empty row.
-    const auto made = Output(
-        "/usr/bin/python3 -c '\n"
-        "import openpyxl, sys\n"
-        "wb = openpyxl.Workbook()\n"
-        "ws = wb.active\n"
+    const bool made = MadeWithOpenpyxl(dir.File("staff.xlsx"),
         "ws.append([\"Nr\", \"Imię\", \"Nazwisko\", \"Urlop należny\", \"Urlop zaległy\", \"Hasło\", \"Wybrane\"])\n"
         "ws.append([\"0042\", \"Łukasz\", \"Wróbel\", 26, 4, \"Żółw-42\", \"07-05..07-09\"])\n"
         "ws.append([None, None, None])\n"
         "ws.append([\"0043\", \"Zofia\", \"Śliwa-Ćwik\", 20, 0, \"tajne-43\"])\n"
         "other = wb.create_sheet(\"Inne\")\n"
-        "other.append([\"nie\", \"ten\"])\n"
-        "wb.save(sys.argv[1])\n"
-        "' '" + dir.File("staff.xlsx") + "' 2>&1");
+        "other.append([\"nie\", \"ten\"])\n");
     if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
     const std::string out = dir.File("xlsx.plans");
     const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", out, "--year", "2027"});
@@ -292,8 +355,10 @@ TEST(NewBatch, ReadsHeadersAsPeopleWriteThemAndNamesEveryMissingColumn)
         {"two columns missing",
          "Nr;Imię;Nazwisko",
          "line 1: no column for days-due, days-carried (the first row must name the columns). Names accepted, in any "
-         "case and with or without Polish letters; for days-due: days-due, należny, urlop należny; for days-carried: "
-         "days-carried, zaległy, urlop zaległy\n"},
+         "case and with or without Polish letters; for days-due: days-due, należny, urlop należny, wymiar urlopu, dni "
+         "należne, należny urlop; for days-carried: days-carried, zaległy, urlop zaległy, zaległe, dni zaległe, "
+         "zaległy urlop, urlop zaległy z lat ubiegłych\n"},
+        {"a running number for the id", "Lp.;Imię;Nazwisko;Wymiar urlopu;Urlop zaległy", ""},
         {"one column twice", "Nr;Imię;Nazwisko;Urlop należny;Urlop zaległy;Id", "line 1: two columns for employee-id\n"},
     };
     for (const auto& c : cases) {
@@ -383,4 +448,23 @@ TEST(NewBatch, RefusesAListLargerThanTheLimitBeforeReadingIt)
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "wakanto-plan: " + dir.File("big.csv") + " is larger than 8 MiB; a staff list is far smaller\n");
     EXPECT_FALSE(fs::exists(dir.File("out")));
+}
+
+// A date typed into a workbook's cell is stored as Excel's day number with a
+// date format: new-batch takes it as the date, beside Polish dates as text.
+TEST(NewBatch, TakesAWorkbooksDateCellsAsDates)
+{
+    TempDir dir;
+    const bool made = MadeWithOpenpyxl(dir.File("staff.xlsx"),
+        "ws.append([\"Lp.\", \"Imię\", \"Nazwisko\", \"Wymiar urlopu\", \"Urlop zaległy\", \"Wybrane\"])\n"
+        "ws.append([1, \"Anna\", \"Nowak\", 26, 0, datetime.datetime(2027, 12, 23)])\n"
+        "ws.append([2, \"Jan\", \"Kos\", 26, 0, \"05.07..06.07\"])\n");
+    if (!made) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not available";
+    const TToolRun r = RunTool({"new-batch", dir.File("staff.xlsx"), "--out-dir", dir.File("out"), "--year", "2027"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const auto& [plan, chosen] : {std::pair{"1.kwgu", "\"chosenDays\": [\"2027-12-23\"]"},
+                                       std::pair{"2.kwgu", "\"chosenDays\": [\"2027-07-05\", \"2027-07-06\"]"}}) {
+        const TToolRun shown = RunTool({"show", "--json", dir.File("out/") + plan});
+        EXPECT_NE(shown.Out.find(chosen), std::string::npos) << plan << ": " << shown.Out;
+    }
 }

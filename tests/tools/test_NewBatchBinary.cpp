@@ -203,5 +203,7 @@ TEST(NewBatchBinary, SpeaksPolishThroughout)
     EXPECT_EQ(message,
               "wakanto-plan: wiersz 1: brak kolumn: urlop należny, urlop zaległy (pierwszy wiersz musi nazywać "
               "kolumny). Przyjmowane nazwy, wielkimi lub małymi literami, z polskimi znakami lub bez; dla urlop "
-              "należny: days-due, należny, urlop należny; dla urlop zaległy: days-carried, zaległy, urlop zaległy\n");
+              "należny: days-due, należny, urlop należny, wymiar urlopu, dni należne, należny urlop; dla urlop "
+                       "zaległy: days-carried, zaległy, urlop zaległy, zaległe, dni zaległe, zaległy urlop, urlop "
+                       "zaległy z lat ubiegłych\n");
 }

@@ -26,14 +26,53 @@ TEST(PlanDates, ParsesDatesRangesAndDatesInThePlanYear)
         {"02-27..03-01", {"20270227", "20270228", "20270301"}},
         {"05-01,05-03", {"20270501", "20270503"}},
         {"05-03..05-03", {"20270503"}},
+        // As Poles write them.
+        {"24.12.2027", {"20271224"}},
+        {"24.12", {"20271224"}},
+        {"1.5.2027", {"20270501"}},
+        {"5.07", {"20270705"}},
+        {"30.12..31.12", {"20271230", "20271231"}},
+        {"30.12.2027..2027-12-31", {"20271230", "20271231"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Codes(c.text), c.codes) << c.text;
+}
+
+// A month-day date that a Pole reads as another day is taken as month-day,
+// and said: no note where only one reading is a date or both are the same.
+TEST(PlanDates, SaysHowAMonthDayDateThatReadsTwoWaysWasTaken)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> codes;
+        TPlanDates::TNotes notes;
+    } cases[] = {
+        {"05-07", {"20270507"}, {"05-07: 7 May; for 5 July write 05.07"}},
+        {"05-07..05-08", {"20270507", "20270508"},
+         {"05-07: 7 May; for 5 July write 05.07", "05-08: 8 May; for 5 August write 05.08"}},
+        {"12-24", {"20271224"}, {}},
+        {"07-07", {"20270707"}, {}},
+        {"02-30", {}, {}},  // refused
+        {"05.07", {"20270705"}, {}},
+        {"2027-05-07", {"20270507"}, {}},
+    };
+    for (const auto& c : cases) {
+        TPlanDates::TNotes notes;
+        std::vector<std::string> codes;
+        try {
+            for (const auto& d : TPlanDates::ParseList(c.text, 2027, &notes))
+                codes.push_back(std::to_string(TPlanDates::DayCode(d)));
+        } catch (const TToolError&) {
+        }
+        EXPECT_EQ(codes, c.codes) << c.text;
+        EXPECT_EQ(notes, c.notes) << c.text;
+    }
 }
 
 TEST(PlanDates, RejectsBadDatesAsUsageErrors)
 {
     for (const char* text : {"2027-04-31", "2027-02-29", "2027-13-01", "2027-00-10", "2027-1-05", "27-01-05",
-                             "0000-01-01", "2027/01/05", "2027-01-05x", "", "05-01,", "12-26..12-24", "1.5.2027",
+                             "0000-01-01", "2027/01/05", "2027-01-05x", "", "05-01,", "12-26..12-24", "31.04",
+                             "24.12.27", "24.12.", "124.12", "24.123", ".12", "24..12", "24.12.2027.1", "24-12-2027",
                              "+2027-01-01", "2027-01--5",
                              // a plan covers its own year only
                              "2028-02-29", "2027-12-30..2028-01-02", "0001-01-01..9999-12-31"}) {

@@ -73,6 +73,98 @@ TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Leave is counted in working days: a plan made without a word about them has
+// the year's weekends and public holidays free.
+TEST(PlanTool, NewFreesWeekendsAndPolishHolidaysUnlessToldOtherwise)
+{
+    TempDir dir;
+    // 2027: 104 Saturdays and Sundays; 8 holidays on a weekday (1 and 6 January,
+    // Easter Monday, 3 May, Corpus Christi, 1 and 11 November, 24 December).
+    const struct {
+        std::vector<std::string> flags;
+        std::size_t free;
+        bool saturday, holiday;  // 2027-01-02, 2027-01-06
+    } cases[] = {
+        {{}, 112, true, true},
+        {{"--free-weekends", "--polish-holidays"}, 112, true, true},
+        {{"--work-weekends"}, 14, false, true},
+        {{"--no-polish-holidays"}, 104, true, false},
+        {{"--work-weekends", "--no-polish-holidays", "--free=01-04"}, 1, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = dir.File(std::to_string(++n) + ".kwgu");
+        std::vector<std::string> args = {"new", file, "--year=2027", "--days-due=26", "--password-stdin"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        SCOPED_TRACE(n);
+        ASSERT_EQ(RunTool(args, "x\n").Status, 0);
+        TWorkingWithSingleXML plan;
+        ASSERT_TRUE(plan.LoadPlan(file));
+        const auto& free = plan.PlanData.FreeDays;
+        EXPECT_EQ(free.size(), c.free);
+        const auto has = [&](const char* code) { return std::find(free.begin(), free.end(), code) != free.end(); };
+        EXPECT_EQ(has("20270102"), c.saturday);
+        EXPECT_EQ(has("20270106"), c.holiday);
+        EXPECT_FALSE(has("20270105"));
+    }
+    for (const auto& contradiction : {std::vector<std::string>{"--free-weekends", "--work-weekends"},
+                                      std::vector<std::string>{"--polish-holidays", "--no-polish-holidays"}}) {
+        std::vector<std::string> args = {"new", dir.File("x.kwgu"), "--days-due=26", "--password-stdin"};
+        args.insert(args.end(), contradiction.begin(), contradiction.end());
+        const TToolRun r = RunTool(args, "x\n");
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "wakanto-plan: " + contradiction[0] + " and " + contradiction[1] + " exclude each other\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("x.kwgu")));
+    }
+}
+
+// Polish dates wherever new takes one; a month-day date that reads as
+// another day is said on standard error, before the plan is made.
+TEST(PlanTool, NewTakesPolishDatesAndSaysHowItReadAMonthDayDate)
+{
+    TempDir dir;
+    const std::string file = dir.File("plan.kwgu");
+    // 2030 has no holiday on a Saturday, so the notes are the dates' alone.
+    const TToolRun r = RunTool({"new", file, "--year=2030", "--days-due=26", "--password-stdin", "--chosen",
+                                "05-07,24.06..25.06", "--unchangeable=24.06.2030", "--free=12.11"},
+                               "x\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "wakanto-plan: note: 05-07: 7 May; for 5 July write 05.07\n");
+    TWorkingWithSingleXML plan;
+    ASSERT_TRUE(plan.LoadPlan(file));
+    EXPECT_EQ(plan.EmployeeData.SelectedDays, (TStringList{"20300507", "20300624", "20300625"}));
+    EXPECT_EQ(plan.EmployeeData.UnchangeableDays, TStringList{"20300624"});
+    const auto& free = plan.PlanData.FreeDays;
+    EXPECT_NE(std::find(free.begin(), free.end(), "20301112"), free.end());
+}
+
+// The format takes years 1..9999; one outside the usual ones is taken only
+// when asked for, at either end.
+TEST(PlanTool, NewTakesAnUnusualYearOnlyWithAnyYear)
+{
+    TempDir dir;
+    for (const char* year : {"1000", "1899", "2101", "9999"}) {
+        const std::string file = dir.File(std::string(year) + ".kwgu");
+        const std::vector<std::string> args = {"new", file, "--year", year, "--days-due=2", "--password-stdin"};
+        EXPECT_EQ(RunTool(args, "x\n").Status, 2) << year;
+        EXPECT_FALSE(std::filesystem::exists(file)) << year;
+        auto any = args;
+        any.push_back("--any-year");
+        const TToolRun r = RunTool(any, "x\n");
+        EXPECT_EQ(r.Status, 0) << year << ": " << r.Err;
+        TWorkingWithSingleXML plan;
+        ASSERT_TRUE(plan.LoadPlan(file)) << year;
+        EXPECT_EQ(plan.PlanData.IdYear, std::atoi(year));
+    }
+    for (const char* year : {"1900", "2100"})
+        EXPECT_EQ(RunTool({"new", dir.File(std::string(year) + ".kwgu"), "--year", year, "--days-due=2",
+                           "--password-stdin"},
+                          "x\n")
+                      .Status,
+                  0)
+            << year;
+}
+
 TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
 {
     TempDir dir;
@@ -81,7 +173,8 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
     fixture.LastYearDays = 2;
     fixture.Checksum = 41;
     fixture.SelectedDays = {"20270705", "20270706", "20270707", "20270709", "20270431", "dzie\xF1"};
-    fixture.Comment = "Uwaga:\nprosz\xEA";
+    // Line breaks shown as such, under the first line; a terminal's escape stays escaped.
+    fixture.Comment = "Uwaga:\r\nprosz\xEA\n\x1B[2Jo plan";
     fixture.WriteTo(dir.File("plan.kwgu"));
     const TToolRun r = RunTool({"show", dir.File("plan.kwgu")});
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -99,7 +192,9 @@ TEST(PlanTool, ShowGroupsRunsOfDaysAndQuotesWhatIsNotADay)
                      "Free days (0):        none\n"
                      "Chosen days (6):      2027-07-05..2027-07-07, 2027-07-09, 2027-04-31, \"dzień\"\n"
                      "Unchangeable (0):     none\n"
-                     "Comment:              Uwaga:\\x0Aproszę\n");
+                     "Comment:              Uwaga:\n"
+                     "                      proszę\n"
+                     "                      \\x1B[2Jo plan\n");
 }
 
 TEST(PlanTool, DecodeRefusesBytesTheCodePageLacksUnlessRaw)
@@ -135,8 +230,7 @@ TEST(PlanTool, EncodeChecksTheDocumentUnlessTold)
     const TToolRun decoded = RunTool({"decode", file});
     EXPECT_EQ(decoded.Out, broken + "\n");
     EXPECT_EQ(decoded.Err, "wakanto-plan: warning: " + file +
-                               " does not decipher to a plan (damaged, not a plan file, or made by a build with "
-                               "other cipher constants)\n");
+                               " is not a plan that can be opened: damaged or saved by another program\n");
 }
 
 // encode takes a document only as "check" would pass it, unless told; the
@@ -204,8 +298,9 @@ TEST(PlanTool, HelpForTheToolAndEachCommand)
         std::vector<std::string> options;
     } commands[] = {
         {"new", {"year", "employee-id", "name", "surname", "days-due", "days-carried", "free", "polish-holidays",
-                 "free-weekends", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
-        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "comment", "no-limit-check"}},
+                 "free-weekends", "any-year", "work-weekends", "no-polish-holidays", "chosen", "unchangeable", "comment", "no-limit-check", "password-stdin", "force"}},
+        {"new-batch", {"out-dir", "year", "free", "polish-holidays", "free-weekends", "any-year", "work-weekends",
+                       "no-polish-holidays", "comment", "no-limit-check"}},
         {"report", {"out", "max-away", "force"}},
         {"show", {"json"}},
         {"check", {}},
@@ -242,7 +337,7 @@ TEST(PlanTool, CommandHelpComesFromTheOptionTable)
               "  --raw       write the bytes as stored (code page 1250) instead of UTF-8\n"
               "  -h, --help  show this help\n");
     const std::string newHelp = RunTool({"new", "--help"}).Out;
-    for (const char* line : {"\n  --year YEAR           the plan's year, 1..9999 (default: the current year)\n",
+    for (const char* line : {"\n  --year YEAR           the plan's year, 1900..2100 (default: the current year)\n",
                              "\n  --free DATES          days that cannot be chosen (repeatable)\n",
                              "\n  --force               replace FILE if it exists\n"})
         EXPECT_NE(newHelp.find(line), std::string::npos) << line;

@@ -126,9 +126,9 @@ TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
     const std::string file = dir.File("plan.kwgu");
     const TResult made = RunTool({"new", file, "--year", "2027", "--employee-id", "ŁK/7", "--name", "Żaneta",
                                   "--surname", "Gęślicka-Źrebiec", "--days-due", "20", "--days-carried", "6",
-                                  "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "07-05..07-06",
-                                  "--unchangeable", "07-05", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
-                                  "--password-stdin"},
+                                  "--free", "2027-01-01,2027-12-24..2027-12-26", "--chosen", "05.07..6.07",
+                                  "--unchangeable", "05.07.2027", "--comment", "Zaplanuj urlop do 31 stycznia. \"<ok>\"",
+                                  "--work-weekends", "--no-polish-holidays", "--password-stdin"},
                                  Password + "\n");
     ASSERT_EQ(made.Status, 0) << made.Err;
     EXPECT_EQ(made.Out + made.Err, "");
@@ -246,20 +246,24 @@ TEST(PlanToolBinary, BadInputGivesOneLineAndTouchesNoFile)
          "cannot read " + dir.File("none.kwgu") + ": No such file or directory"},
         {"a folder", {"check", dir.Path().string()}, 1, "cannot read " + dir.Path().string() + ": not a regular file"},
         {"not a plan", {"show", junk}, 1,
-         junk + " does not decipher to a plan (damaged, not a plan file, or made by a build with other cipher "
-                "constants)"},
+         junk + " is not a plan that can be opened: damaged or saved by another program"},
         {"bad date", With(newFresh, {"--free", "2027-02-30"}), 2, "bad date \"2027-02-30\": no such day"},
         {"backward range", With(newFresh, {"--chosen", "12-31..12-01"}), 2,
          "bad range \"12-31..12-01\": it ends before it starts"},
-        {"year 0", With(newFresh, {"--year=0"}), 2, "--year must be a whole number from 1 to 9999, not \"0\""},
-        {"year 10000", With(newFresh, {"--year=10000"}), 2,
+        {"year 27", With(newFresh, {"--year=27"}), 2,
+         "the year 27 is outside 1900..2100; give --any-year if it is meant"},
+        {"a batch's year 2101", {"new-batch", junk, "--out-dir", fresh, "--year=2101"}, 2,
+         "the year 2101 is outside 1900..2100; give --any-year if it is meant"},
+        {"year 0", With(newFresh, {"--year=0", "--any-year"}), 2, "--year must be a whole number from 1 to 9999, not \"0\""},
+        {"year 10000", With(newFresh, {"--year=10000", "--any-year"}), 2,
          "--year must be a whole number from 1 to 9999, not \"10000\""},
         {"negative days", With(newFresh, {"--days-carried=-1"}), 2,
          "--days-carried must be a whole number from 0 to 1000000, not \"-1\""},
         {"days missing", {"new", fresh, "--password-stdin"}, 2, "missing --days-due"},
         {"not in code page", With(newFresh, {"--name=Niño"}), 1, "--name holds \"ñ\", which code page 1250 cannot hold"},
-        {"over the limit", With(newFresh, {"--chosen=01-04..02-28"}), 2,
-         "56 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
+        // The range leaves out the weekends, free by default.
+        {"over the limit", With(newFresh, {"--year=2027", "--chosen=04.01..28.02"}), 2,
+         "39 days chosen, but only 26 due (26 this year + 0 carried over) while the limit check is on"},
         {"no terminal", {"new", fresh, "--days-due=26"}, 2, "no terminal to ask for the password on; give --password-stdin"},
         {"new over a plan", {"new", plan, "--days-due=1", "--password-stdin"}, 1,
          plan + " already exists; give --force to replace it"},
@@ -320,9 +324,9 @@ TEST(PlanToolBinary, CannotWriteSaysWhyAndLeavesNothing)
         std::string input;
         std::string message;  // the whole of stderr after "wakanto-plan: "
     } cases[] = {
-        {"new, no such folder", {"new", missing, "--days-due=1", "--password-stdin"}, "x\n",
+        {"new, no such folder", {"new", missing, "--days-due=1", "--no-polish-holidays", "--password-stdin"}, "x\n",
          "cannot write " + missing + ": No such file or directory"},
-        {"new, folder not writable", {"new", inLocked, "--days-due=1", "--password-stdin"}, "x\n",
+        {"new, folder not writable", {"new", inLocked, "--days-due=1", "--no-polish-holidays", "--password-stdin"}, "x\n",
          "cannot write " + inLocked + ": Permission denied"},
         {"encode, folder not writable", {"encode", inLocked}, document,
          "cannot write " + inLocked + ": Permission denied"},

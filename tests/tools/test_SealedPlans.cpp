@@ -143,6 +143,12 @@ TEST(SealedPlans, OneKeyReadsAWholeSealedStaff)
     const std::string key = dir.File("hr");
     const TToolRun keygen = RunTool({"keygen", "--out", key, "--passphrase-stdin"}, "zdanie kadr\n");
     ASSERT_EQ(keygen.Status, 0) << keygen.Err;
+    // Which file to hand out, which to keep, and that the kept one is the only one.
+    EXPECT_EQ(keygen.Out, "wrote the public key to " + key + ".pub: hand this one out; plans are sealed for it with "
+                          "--recipient " + key + ".pub\n"
+                          "wrote the private key to " + key + ": keep it to yourself, with a backup in a safe place; "
+                          "a lost private key cannot be recovered, and the plans sealed for it then open only with "
+                          "their own passwords\n");
     struct stat st {};
     ASSERT_EQ(::stat(key.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -364,7 +370,7 @@ TEST(SealedPlans, APlanAnotherProcessHoldsIsNeitherSealedNorUnsealedNorReplaced)
         const std::string& Plan;
     } commands[] = {
         {"encode --force", {"encode", "--force", "--raw", classic}, TTestPlan{}.Document(), classic},
-        {"new --force", {"new", "--force", classic, "--days-due", "26", "--password-stdin"}, "x\n", classic},
+        {"new --force", {"new", "--force", classic, "--days-due", "26", "--no-polish-holidays", "--password-stdin"}, "x\n", classic},
         {"seal, asked on the terminal", {"seal", classic}, "", classic},
         {"seal --out-passwords", {"seal", classic, "--out-passwords", dir.File("list.csv")}, "", classic},
         {"unseal", {"unseal", sealed}, "", sealed},

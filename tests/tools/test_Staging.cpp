@@ -96,7 +96,11 @@ protected:
     std::string Home() const { return root_.File("home"); }
     std::string Team() const { return root_.File("team"); }
     std::string Plans() const { return Team() + "/plans"; }
-    TToolRun Run() const { return RunTool({"new-batch", root_.File("staff.csv"), "--out-dir", Plans()}); }
+    // Without the holidays, whose note on Saturday holidays depends on the year the test runs in.
+    TToolRun Run() const
+    {
+        return RunTool({"new-batch", root_.File("staff.csv"), "--out-dir", Plans(), "--no-polish-holidays"});
+    }
 
     // Names in the team folder that a staging folder of DIR could have.
     std::vector<std::string> StagingNames() const

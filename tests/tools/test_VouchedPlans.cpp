@@ -257,6 +257,10 @@ TEST(VouchedPlans, APrivateKeyOthersMayReadIsRefusedUnlessItsPassphraseGuardsIt)
     ::umask(umask);
     ASSERT_EQ(made.Status, 0) << made.Err;
     ASSERT_EQ(madeGuarded.Status, 0) << madeGuarded.Err;
+    const std::string plainWarning =
+        "the private key has no passphrase: whoever can read its file can open the plans sealed for it\n";
+    EXPECT_NE(made.Out.find(plainWarning), std::string::npos) << made.Out;
+    EXPECT_EQ(madeGuarded.Out.find(plainWarning), std::string::npos) << madeGuarded.Out;
     for (const std::string& key : {plain, guarded}) {
         struct stat st {};
         ASSERT_EQ(::stat(key.c_str(), &st), 0);

@@ -40,6 +40,57 @@ TEST(Xlsx, ReadsTheFirstSheetAsSpreadsheetsWriteIt)
     EXPECT_EQ(records[2].Fields, (Fields{"", " Anna ", ""}));
 }
 
+// A number in a date format is the spreadsheet's day number of a date: it
+// comes as the date. Other numbers, and texts in a date style, stay as they are.
+TEST(Xlsx, ReadsNumbersInADateFormatAsDates)
+{
+    TempDir dir;
+    const std::string styles =
+        "'xl/styles.xml': '<styleSheet><numFmts count=\"3\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"dd\\\\.mm\\\\.yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot; dni&quot;\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[Red]0;&quot;d&quot;\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"20\"/><xf numFmtId=\"166\"/></cellXfs></styleSheet>',";
+    const struct {
+        const char* what;
+        std::string cell;  // in row 2
+        std::string field;
+    } cases[] = {
+        {"a built-in date format", "<c r=\"A2\" s=\"1\"><v>46573</v></c>", "2027-07-05"},
+        {"the workbook's own date format", "<c r=\"A2\" s=\"2\"><v>46745</v></c>", "2027-12-24"},
+        {"a date with a time of day", "<c r=\"A2\" s=\"1\"><v>46573.75</v></c>", "2027-07-05"},
+        {"the days before Lotus's 29 February 1900", "<c r=\"A2\" s=\"1\"><v>59</v></c>", "1900-02-28"},
+        {"the day after it", "<c r=\"A2\" s=\"1\"><v>61</v></c>", "1900-03-01"},
+        {"a general number", "<c r=\"A2\" s=\"0\"><v>46573</v></c>", "46573"},
+        {"no style", "<c r=\"A2\"><v>26</v></c>", "26"},
+        {"a format with a d in quotes", "<c r=\"A2\" s=\"3\"><v>26</v></c>", "26"},
+        {"a format with a d only in quotes and colour", "<c r=\"A2\" s=\"5\"><v>26</v></c>", "26"},
+        {"a time of day", "<c r=\"A2\" s=\"4\"><v>0.5</v></c>", "0.5"},
+        {"a style past the list", "<c r=\"A2\" s=\"99\"><v>46573</v></c>", "46573"},
+        {"a text in a date style", "<c r=\"A2\" s=\"1\" t=\"inlineStr\"><is><t>05.07</t></is></c>", "05.07"},
+        {"not a number", "<c r=\"A2\" s=\"1\"><v>4,5</v></c>", "4,5"},
+    };
+    for (const auto& c : cases) {
+        const auto book = ZipWorkbook(dir, WorkbookParts + styles +
+            "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+            "Wybrane</t></is></c></row><row r=\"2\">" + c.cell + "</row></sheetData></worksheet>'");
+        if (!book) GTEST_SKIP() << "python3 is not available";
+        const auto records = TXlsx::ReadFirstSheet(*book);
+        ASSERT_EQ(records.size(), 2u) << c.what;
+        EXPECT_EQ(records[1].Fields, Fields{c.field}) << c.what;
+    }
+    // Old Mac workbooks count from 1904.
+    std::string from1904 = WorkbookParts;
+    from1904.replace(from1904.find("<sheets>"), 8, "<workbookPr date1904=\"1\"/><sheets>");
+    const auto book = ZipWorkbook(dir, from1904 + styles +
+        "'xl/worksheets/lista.xml': '<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>45111</v></c>"
+        "</row></sheetData></worksheet>'");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(TXlsx::ReadFirstSheet(*book).at(0).Fields, Fields{"2027-07-05"});
+}
+
 TEST(Xlsx, NamesWhatIsWrongWithABrokenWorkbook)
 {
     TempDir dir;

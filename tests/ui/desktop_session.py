@@ -116,7 +116,8 @@ def status(proc):
 def new_plan(name):
     path = os.path.join(work, name)
     subprocess.run([tool, "new", path, "--year", "2027", "--employee-id", "0042", "--name", "Anna",
-                    "--surname", "Kowalska", "--days-due", "26", "--free-weekends", "--password-stdin"],
+                    "--surname", "Kowalska", "--days-due", "26", "--free-weekends", "--no-polish-holidays",
+                    "--password-stdin"],
                    input=PASSWORD + "\n", text=True, check=True, capture_output=True)
     with open(path, "rb") as f:
         return path, f.read()

@@ -32,8 +32,12 @@ std::string TCommand::Help() const
             // Value names are in the catalogue too: FILE is PLIK in Polish.
             left += option.ValueName.empty() ? _("VALUE") : ::gettext(option.ValueName.c_str());
         }
-        // A description may give the plans' years as {1}..{2}.
-        std::string right = *option.Description != '\0' ? Format(_(option.Description), {std::to_string(MinPlanYear), std::to_string(MaxPlanYear)}) : "";
+        // A description may give the plans' years as {1}..{2}, the usual ones as {3}..{4}.
+        std::string right = *option.Description != '\0'
+                                ? Format(_(option.Description),
+                                         {std::to_string(MinPlanYear), std::to_string(MaxPlanYear),
+                                          std::to_string(MinUsualPlanYear), std::to_string(MaxUsualPlanYear)})
+                                : "";
         if (option.Repeatable) {
             right += ' ';
             right += _("(repeatable)");

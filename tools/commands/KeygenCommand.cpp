@@ -24,7 +24,9 @@ std::string TKeygenCommand::Description() const
              "the public key in FILE.pub. Plans made or sealed with --recipient FILE.pub are\n"
              "read with --key FILE, without their passwords. The private key is itself\n"
              "enciphered with a passphrase, asked twice on the terminal or read with\n"
-             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n") +
+             "--passphrase-stdin; --no-passphrase leaves it plain, guarded by its mode alone.\n"
+             "It says which file to hand out and which to keep: a lost private key cannot\n"
+             "be recovered.\n") +
            std::string("\n") +
            _("Plans made or sealed with --key FILE are vouched for by it: report and check\n"
              "with --key FILE name any such plan that was swapped or sealed again by someone\n"
@@ -75,5 +77,18 @@ int TKeygenCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     }
     WipeString(text);
     TPlanFile::WriteOther(publicFile, SignerPublicKeyText(pair.Public), existing);
+    // Which file is which is not plain from the names alone, and the private
+    // key is the one thing here that nothing can make again.
+    io.Out << Format(_("wrote the public key to {1}: hand this one out; plans are sealed for it with --recipient {1}"),
+                     {publicFile})
+           << '\n'
+           << Format(_("wrote the private key to {1}: keep it to yourself, with a backup in a safe place; a lost "
+                       "private key cannot be recovered, and the plans sealed for it then open only with their own "
+                       "passwords"),
+                     {*out})
+           << '\n';
+    if (args.Has("no-passphrase"))
+        io.Out << _("the private key has no passphrase: whoever can read its file can open the plans sealed for it")
+               << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "CodePage1250.h"
@@ -39,15 +40,24 @@ struct TColumnName {
 };
 
 const std::vector<TColumnName> Columns = {
-    {TColumn::Id, true, N_("employee-id"), {"employee-id", "id", "identyfikator", "nr", "numer"}, 2},
-    {TColumn::Name, true, N_("name"), {"name", "imię"}},
-    {TColumn::Surname, true, N_("surname"), {"surname", "nazwisko"}},
-    {TColumn::DaysDue, true, N_("days-due"), {"days-due", "należny", "urlop należny"}},
-    {TColumn::DaysCarried, true, N_("days-carried"), {"days-carried", "zaległy", "urlop zaległy"}},
+    {TColumn::Id, true, N_("employee-id"),
+     {"employee-id", "id", "identyfikator", "nr", "numer", "nr ewidencyjny", "numer ewidencyjny", "nr pracownika",
+      "numer pracownika", "nr kadrowy", "identyfikator pracownika"},
+     2},
+    {TColumn::Name, true, N_("name"), {"name", "imię", "imię pracownika"}},
+    {TColumn::Surname, true, N_("surname"), {"surname", "nazwisko", "nazwisko pracownika"}},
+    {TColumn::DaysDue, true, N_("days-due"),
+     {"days-due", "należny", "urlop należny", "wymiar urlopu", "dni należne", "należny urlop"}},
+    {TColumn::DaysCarried, true, N_("days-carried"),
+     {"days-carried", "zaległy", "urlop zaległy", "zaległe", "dni zaległe", "zaległy urlop", "urlop zaległy z lat ubiegłych"}},
     {TColumn::Password, false, N_("password"), {"password", "hasło"}},
-    {TColumn::Chosen, false, N_("chosen"), {"chosen", "wybrane", "dni urlopu"}},
+    {TColumn::Chosen, false, N_("chosen"), {"chosen", "wybrane", "dni urlopu", "wybrane dni", "plan urlopu", "urlop planowany"}},
     {TColumn::Unchangeable, false, N_("unchangeable"), {"unchangeable", "niezmienialne", "dni niezmienialne"}},
 };
+
+// The running number of a list ("Lp."): the employee's id only where the list
+// has no other, so that a list of names alone still makes a plan per row.
+const std::vector<std::string> RowNumberNames = {"lp", "l.p"};
 
 // A header name as it is compared: lower case, without Polish diacritics and
 // the blanks around it, so that "URLOP NALEŻNY" names the same column as
@@ -62,9 +72,11 @@ std::string HeaderKey(std::string text)
             text.replace(at, std::strlen(letter), plain);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    // "Lp." and "Nr:" as written in many lists.
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.' || text.back() == ':')) text.pop_back();
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return text.substr(first);
 }
 
 struct THeader {
@@ -90,6 +102,12 @@ THeader ReadHeader(const TCsvRecord& header, const std::string& encodingNote)
             if (std::size_t(named - column.Names.begin()) >= column.English) result.Polish = true;
         }
     }
+    for (std::size_t i = 0; i < header.Fields.size() && !result.At.count(TColumn::Id); ++i) {
+        const std::string key = HeaderKey(header.Fields[i]);
+        if (std::find(RowNumberNames.begin(), RowNumberNames.end(), key) == RowNumberNames.end()) continue;
+        result.At[TColumn::Id] = i;
+        result.Polish = true;
+    }
     std::string missing, accepted;
     for (const auto& column : Columns) {
         if (!column.Required || result.At.count(column.Column)) continue;
@@ -97,6 +115,7 @@ THeader ReadHeader(const TCsvRecord& header, const std::string& encodingNote)
         missing += _(column.Shown);
         std::string names;
         for (const std::string& name : column.Names) names += (names.empty() ? "" : ", ") + name;
+        if (column.Column == TColumn::Id) names += ", Lp.";
         accepted += Format(_("; for {1}: {2}"), {_(column.Shown), names});
     }
     if (!missing.empty())
@@ -146,7 +165,7 @@ void CheckIdNamesAFile(const std::string& id)
 }
 
 TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonData& common,
-             const std::vector<year_month_day>& free)
+             const std::vector<year_month_day>& free, TPlanDates::TNotes& notes)
 {
     if (record.Fields.size() != header.Width)
         throw TToolError::Failure(Format(_("{1} fields where the header has {2}"),
@@ -172,7 +191,7 @@ TRow ReadRow(const TCsvRecord& record, const THeader& header, const TPlanCommonD
          {std::pair{TColumn::Chosen, &e.SelectedDays}, std::pair{TColumn::Unchangeable, &e.UnchangeableDays}}) {
         const std::string text = WithoutBlanks(field(column));
         if (text.empty()) continue;
-        for (const auto& d : TNewCommand::DaysOf({text}, year, free))
+        for (const auto& d : TNewCommand::DaysOf({text}, year, free, &notes))
             list->push_back(std::to_string(TPlanDates::DayCode(d)));
     }
     std::string password = field(TColumn::Password);
@@ -211,9 +230,10 @@ std::string TNewBatchCommand::Description() const
              "characters without the easily misread 0, O, o, 1, l, I and i. Passwords are\n"
              "never printed.\n"
              "\n"
-             "The first row names the columns, in any order: employee-id (or id, Nr),\n"
-             "name (Imię), surname (Nazwisko), days-due (Urlop należny), days-carried\n"
-             "(Urlop zaległy), and optionally password (Hasło), chosen (Wybrane) and\n"
+             "The first row names the columns, in any order: employee-id (or id, Nr,\n"
+             "Nr ewidencyjny; Lp. where no other is), name (Imię), surname (Nazwisko),\n"
+             "days-due (Urlop należny, Wymiar urlopu), days-carried (Urlop zaległy), and\n"
+             "optionally password (Hasło), chosen (Wybrane) and\n"
              "unchangeable (Niezmienialne), date lists as for \"new\"; in any case, with\n"
              "or without Polish letters. The list is CSV as spreadsheets save it (comma,\n"
              "semicolon or tab; UTF-8, code page 1250 or UTF-16 with a byte order mark),\n"
@@ -222,22 +242,21 @@ std::string TNewBatchCommand::Description() const
              "a cell that would start with =, +, -, @, a tab or a carriage return gets an\n"
              "apostrophe before it, so that no spreadsheet takes it for a formula.\n"
              "\n"
-             "All or nothing: a bad row is named by its line and no file is written; the\n"
-             "plans and passwords.csv appear together, even if the tool is killed. DIR\n"
-             "must be new or empty. STAFF.csv may hold at most 8 MiB.\n");
+             "All or nothing: every bad row is named by its line (the first 100 of them)\n"
+             "and no file is written; the plans and passwords.csv appear together, even if\n"
+             "the tool is killed. DIR must be new or empty. STAFF.csv may hold at most\n"
+             "8 MiB.\n");
 }
 
 std::vector<TOptionSpec> TNewBatchCommand::Options() const
 {
     std::vector<TOptionSpec> options{
         {"out-dir", true, false, N_("DIR"), N_("the folder for the plans (required)")},
-        {"year", true, false, N_("YEAR"), N_("the plans' year, {1}..{2} (default: the current year)")},
-        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
-        {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
-        {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
-        {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
-        {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
+        {"year", true, false, N_("YEAR"), N_("the plans' year, {3}..{4} (default: the current year)")},
     };
+    for (TOptionSpec& option : TNewCommand::YearAndFreeDayOptions()) options.push_back(std::move(option));
+    options.emplace_back("comment", true, false, N_("TEXT"), N_("the comment shown before editing"));
+    options.emplace_back("no-limit-check", false, false, "", N_("allow choosing more days than are due"));
     for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
     return options;
 }
@@ -253,7 +272,9 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanCommonData common;
     common.IdYear = year;
     common.CheckRange = !args.Has("no-limit-check");
-    const auto free = TNewCommand::FreeDays(args, year);
+    TPlanDates::TNotes freeNotes;
+    const auto free = TNewCommand::FreeDays(args, year, &freeNotes);
+    for (const std::string& note : freeNotes) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
     for (const auto& d : free) common.FreeDays.push_back(std::to_string(TPlanDates::DayCode(d)));
     common.Comment = TCodePage1250::FromUtf8(args.Value("comment").value_or(""), "--comment");
 
@@ -265,32 +286,47 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         text.Encoding == TCsvEncoding::Utf8 ? std::string()
                                             : Format(_(" (the file was read as {1})"), {TCsv::EncodingName(text.Encoding)});
 
-    // Every row is read and checked before anything is written.
+    // Every row is read and checked before anything is written; every bad
+    // row is named, so that one run shows the list's mistakes.
     std::optional<THeader> header;
     std::vector<TRow> rows;
     std::map<std::string, std::size_t> lineOfFile;
+    std::size_t rowsRead = 0;
+    std::vector<std::string> badRows;
+    std::size_t badCount = 0;
+    // A month-day date read one way is said once, on the first line it is on.
+    std::set<std::string> noted;
     const auto onRecord = [&](TCsvRecord&& record) {
         if (!header) {
             header = ReadHeader(record, encodingNote);
             return;
         }
         const std::string where = Format(_("line {1}: "), {std::to_string(record.Line)});
-        if (rows.size() == MaxRows)
+        if (rowsRead++ == MaxRows)
             throw TToolError::Failure(where + Format(_("more than {1} employees; give the list in parts"),
                                                      {std::to_string(MaxRows)}));
+        TPlanDates::TNotes notes;
+        const auto say = [&] {
+            for (const std::string& note : notes)
+                if (noted.insert(note).second)
+                    io.Err << "wakanto-plan: " << where << Format(_("note: {1}"), {note}) << '\n';
+        };
         try {
-            rows.push_back(ReadRow(record, *header, common, free));
+            TRow row = ReadRow(record, *header, common, free, notes);
+            say();
+            // Files named alike but for case are one file on some shared folders.
+            std::string key = row.FileName;
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+            const auto [seen, added] = lineOfFile.emplace(key, record.Line);
+            if (!added)
+                throw TToolError::Failure(Format(_("the employee id \"{1}\" repeats the one on line {2}"),
+                                                 {record.Fields[header->At.at(TColumn::Id)], std::to_string(seen->second)}));
+            rows.push_back(std::move(row));
         } catch (const TToolError& error) {
-            throw TToolError::Failure(where + error.what());
+            say();
+            if (++badCount <= MaxBadRowsNamed) badRows.push_back(where + error.what());
         }
-        // Files named alike but for case are one file on some shared folders.
-        std::string key = rows.back().FileName;
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        const auto [seen, added] = lineOfFile.emplace(key, record.Line);
-        if (!added)
-            throw TToolError::Failure(where + Format(_("the employee id \"{1}\" repeats the one on line {2}"),
-                                                     {record.Fields[header->At.at(TColumn::Id)], std::to_string(seen->second)}));
     };
     char separator = ';';
     if (workbook) {
@@ -299,10 +335,22 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         TCsv::Read(text.Utf8, separator, onRecord);
     }
     if (!header) throw TToolError::Failure(Format(_("{1} is empty"), {staff}));
+    if (badCount == 1) throw TToolError::Failure(badRows.front());
+    if (badCount > 1) {
+        for (const std::string& bad : badRows) io.Err << "wakanto-plan: " << bad << '\n';
+        std::string summary = Format(::ngettext("{1} bad row in {2}; no plan was made",
+                                                "{1} bad rows in {2}; no plan was made", badCount),
+                                     {std::to_string(badCount), staff});
+        if (badCount > badRows.size())
+            summary += Format(_(" (the first {1} are named)"), {std::to_string(badRows.size())});
+        throw TToolError::Failure(summary);
+    }
     if (rows.empty()) throw TToolError::Failure(Format(_("{1} has no rows below its header"), {staff}));
 
     TStaging staging(*dir, io.Err);
     staging.Start();
+    // Before any plan is written, so that the substitute days can still be given.
+    TNewCommand::SaturdayHolidaysNote(args, year, io);
     // The headers in the language of the staff list's own; semicolons where
     // the list had tabs (Excel's "Unicode text").
     TPasswordList passwords(header->Polish ? TPasswordList::THeaders::Polish : TPasswordList::THeaders::English,
@@ -322,6 +370,5 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                                 "made {1} plans in {2}; their passwords are in {3}", rows.size()),
                      {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})
            << '\n';
-    TNewCommand::SaturdayHolidaysNote(args, year, io);
     return 0;
 }

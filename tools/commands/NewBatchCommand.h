@@ -11,6 +11,8 @@ public:
     static constexpr const char* PasswordFileName = "passwords.csv";
     // A larger staff is given in parts.
     static constexpr std::size_t MaxRows = 10000;
+    // Bad rows named in one run; past them they are only counted.
+    static constexpr std::size_t MaxBadRowsNamed = 100;
 
 protected:
     std::string Synopsis() const override;

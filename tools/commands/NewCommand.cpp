@@ -36,25 +36,31 @@ void AddCodes(TStringList& list, const std::vector<year_month_day>& days)
 
 int TNewCommand::Year(const TParsedArgs& args)
 {
-    if (const auto year = args.Number("year", MinPlanYear, MaxPlanYear)) return *year;
+    if (const auto year = args.Number("year", MinPlanYear, MaxPlanYear)) {
+        if (!PlanYearUsual(*year) && !args.Has("any-year"))
+            throw TToolError::Usage(Format(_("the year {1} is outside {2}..{3}; give --any-year if it is meant"),
+                                           {std::to_string(*year), std::to_string(MinUsualPlanYear),
+                                            std::to_string(MaxUsualPlanYear)}));
+        return *year;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
     return local.tm_year + 1900;
 }
 
-std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year)
+std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int year, TPlanDates::TNotes* notes)
 {
     std::set<year_month_day> free;
     for (const std::string& list : args.Values("free")) {
-        const auto days = TPlanDates::ParseList(list, year);
+        const auto days = TPlanDates::ParseList(list, year, notes);
         free.insert(days.begin(), days.end());
     }
-    if (args.Has("polish-holidays")) {
+    if (PolishHolidaysFree(args)) {
         const auto days = TPolishHolidays::Of(year);
         free.insert(days.begin(), days.end());
     }
-    if (args.Has("free-weekends")) {
+    if (WeekendsFree(args)) {
         const sys_days last{year_month_day{std::chrono::year{year}, December, std::chrono::day{31}}};
         for (sys_days d{year_month_day{std::chrono::year{year}, January, std::chrono::day{1}}}; d <= last; d += days{1}) {
             const weekday w{d};
@@ -64,15 +70,53 @@ std::vector<year_month_day> TNewCommand::FreeDays(const TParsedArgs& args, int y
     return {free.begin(), free.end()};
 }
 
+namespace {
+
+// The old flag asks for what is now the default; with its opposite it is a
+// contradiction that should not be settled silently.
+bool Default(const TParsedArgs& args, const char* on, const char* off)
+{
+    if (args.Has(on) && args.Has(off))
+        throw TToolError::Usage(
+            Format(_("{1} and {2} exclude each other"), {std::string("--") + on, std::string("--") + off}));
+    return !args.Has(off);
+}
+
+}  // namespace
+
+bool TNewCommand::WeekendsFree(const TParsedArgs& args)
+{
+    return Default(args, "free-weekends", "work-weekends");
+}
+
+bool TNewCommand::PolishHolidaysFree(const TParsedArgs& args)
+{
+    return Default(args, "polish-holidays", "no-polish-holidays");
+}
+
+std::vector<TOptionSpec> TNewCommand::YearAndFreeDayOptions()
+{
+    return {
+        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
+        {"any-year", false, false, "", N_("take a --year outside {3}..{4}")},
+        {"work-weekends", false, false, "",
+         N_("leave Saturdays and Sundays as working days (by default they are free)")},
+        {"no-polish-holidays", false, false, "",
+         N_("leave Poland's public holidays as working days (by default they are free)")},
+        {"free-weekends", false, false, "", N_("Saturdays and Sundays are free (the default)")},
+        {"polish-holidays", false, false, "", N_("Poland's public holidays are free (the default)")},
+    };
+}
+
 void TNewCommand::SaturdayHolidaysNote(const TParsedArgs& args, int year, TToolIO& io)
 {
-    if (!args.Has("polish-holidays")) return;
+    if (!PolishHolidaysFree(args)) return;
     const std::string note = TLabourCodeText::SaturdayHolidaysNote(year);
     if (!note.empty()) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
 }
 
 std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& lists, int year,
-                                                const std::vector<year_month_day>& free)
+                                                const std::vector<year_month_day>& free, TPlanDates::TNotes* notes)
 {
     std::vector<year_month_day> result;
     for (const std::string& list : lists) {
@@ -80,7 +124,7 @@ std::vector<year_month_day> TNewCommand::DaysOf(const std::vector<std::string>& 
         for (;;) {
             const std::size_t comma = list.find(',', start);
             const std::string item = list.substr(start, comma - start);
-            for (const auto& d : TPlanDates::ParseItem(item, year)) {
+            for (const auto& d : TPlanDates::ParseItem(item, year, notes)) {
                 const bool isRange = item.find("..") != std::string::npos;
                 if (!isRange || !std::binary_search(free.begin(), free.end(), d)) result.push_back(d);
             }
@@ -111,35 +155,42 @@ std::string TNewCommand::Description() const
 
 std::string TNewCommand::Notes() const
 {
-    return _("DATES is a comma-separated list of dates (2027-12-24, or 12-24 in the plan's\n"
-             "year) and ranges (2027-12-24..2027-12-31). A range of chosen or unchangeable\n"
+    return _("DATES is a comma-separated list of dates (24.12.2027, or 24.12 in the plan's\n"
+             "year; 2027-12-24, or 12-24 as month-day) and ranges (20.12..31.12). A\n"
+             "month-day date that reads as another day the Polish way (05-07) is taken as\n"
+             "month-day with a note on standard error. A range of chosen or unchangeable\n"
              "days leaves out the free days in it. Texts are UTF-8 and must fit code page\n"
              "1250. The plan's counter starts at 0. A plan that \"wakanto-plan check\" would\n"
-             "fault is not made. With --polish-holidays, the holidays of the year that fall\n"
-             "on a Saturday are named on standard error: each gives another day off, set by\n"
-             "the employer (Art. 130 § 2), to be given with --free.\n");
+             "fault is not made. Saturdays, Sundays and Poland's public holidays are free\n"
+             "unless --work-weekends or --no-polish-holidays is given. The holidays of the\n"
+             "year that fall on a Saturday are named on standard error before the plan is\n"
+             "written: each gives another day off, set by the employer (Art. 130 § 2), to\n"
+             "be given with --free.\n");
 }
 
 std::vector<TOptionSpec> TNewCommand::Options() const
 {
     std::vector<TOptionSpec> options{
-        {"year", true, false, N_("YEAR"), N_("the plan's year, {1}..{2} (default: the current year)")},
+        {"year", true, false, N_("YEAR"), N_("the plan's year, {3}..{4} (default: the current year)")},
         {"employee-id", true, false, N_("TEXT"), N_("the employee's identifier")},
         {"name", true, false, N_("TEXT"), N_("the employee's given name")},
         {"surname", true, false, N_("TEXT"), N_("the employee's surname")},
         {"days-due", true, false, "N", N_("vacation days due this year (required)")},
         {"days-carried", true, false, "N", N_("vacation days carried over from last year (default 0)")},
-        {"free", true, true, N_("DATES"), N_("days that cannot be chosen")},
-        {"polish-holidays", false, false, "", N_("add Poland's public holidays of the year to the free days")},
-        {"free-weekends", false, false, "", N_("add every Saturday and Sunday of the year to the free days")},
+    };
+    const auto append = [&](std::vector<TOptionSpec> more) {
+        for (TOptionSpec& option : more) options.push_back(std::move(option));
+    };
+    append(YearAndFreeDayOptions());
+    append({
         {"chosen", true, true, N_("DATES"), N_("days already chosen as vacation")},
         {"unchangeable", true, true, N_("DATES"), N_("days marked unchangeable")},
         {"comment", true, false, N_("TEXT"), N_("the comment shown before editing")},
         {"no-limit-check", false, false, "", N_("allow choosing more days than are due")},
         {"password-stdin", false, false, "", N_("read the password from standard input")},
         {"force", false, false, "", N_("replace FILE if it exists")},
-    };
-    for (TOptionSpec& option : TSealing::Options()) options.push_back(std::move(option));
+    });
+    append(TSealing::Options());
     return options;
 }
 
@@ -157,10 +208,12 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     e.ThisYearDays = *due;
     e.LastYearDays = args.Number("days-carried", 0, MaxPlanDays).value_or(0);
     p.CheckRange = !args.Has("no-limit-check");
-    const auto free = FreeDays(args, year);
+    TPlanDates::TNotes notes;
+    const auto free = FreeDays(args, year, &notes);
     AddCodes(p.FreeDays, free);
-    AddCodes(e.SelectedDays, DaysOf(args.Values("chosen"), year, free));
-    AddCodes(e.UnchangeableDays, DaysOf(args.Values("unchangeable"), year, free));
+    AddCodes(e.SelectedDays, DaysOf(args.Values("chosen"), year, free, &notes));
+    AddCodes(e.UnchangeableDays, DaysOf(args.Values("unchangeable"), year, free, &notes));
+    for (const std::string& note : notes) io.Err << "wakanto-plan: " << Format(_("note: {1}"), {note}) << '\n';
     e.IdEmployee = Text(args, "employee-id");
     e.Name = Text(args, "name");
     e.Surname = Text(args, "surname");
@@ -177,7 +230,9 @@ int TNewCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     e.Pwd = NewPassword(io, args.Has("password-stdin"),
                         {_("Password: "), _("Repeat the password: "),
                          _("no terminal to ask for the password on; give --password-stdin")});
-    TPlanMaker::FromValues(plan).Write(path, existing, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
+    const TPlanMaker made = TPlanMaker::FromValues(plan);
+    // Before the file is made, so that the substitute day can still be given.
     SaturdayHolidaysNote(args, year, io);
+    made.Write(path, existing, sealing.For(e.Pwd, e.IdEmployee, p.IdYear).get());
     return 0;
 }

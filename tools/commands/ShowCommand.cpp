@@ -63,6 +63,23 @@ std::string SealedEnvelope(const TWorkingWithSingleXML& plan)
     return HasRecipientSlot(plan) ? _("sealed (password, recipient key)") : _("sealed (password)");
 }
 
+// The comment's line breaks as line breaks, its further lines under its
+// first; any other control character stays escaped, as in every value.
+std::string CommentLines(const std::string& cp1250)
+{
+    std::string shown;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = cp1250.find('\n', start);
+        std::string piece = cp1250.substr(start, end - start);
+        if (end != std::string::npos && !piece.empty() && piece.back() == '\r') piece.pop_back();
+        shown += TCodePage1250::ToUtf8ForDisplay(piece);
+        if (end == std::string::npos) return shown;
+        shown += '\n' + std::string(22, ' ');
+        start = end + 1;
+    }
+}
+
 void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
 {
     const auto& p = plan.PlanData;
@@ -92,7 +109,7 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(count(_("Free days ({1})"), p.FreeDays.size()), ReadableList(p.FreeDays));
     line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
     line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
-    line(_("Comment"), text(p.Comment));
+    line(_("Comment"), CommentLines(p.Comment));
     if (const auto findings = TLabourCodeText::Of(plan))
         for (const auto& [label, value] : TLabourCodeText::Lines(*findings, e.LastYearDays)) line(label, value);
 }
