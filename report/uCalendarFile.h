@@ -1,8 +1,12 @@
 #pragma once
 // iCalendar (RFC 5545) files of chosen days: one all-day event per continuous
 // period per employee, written by libical. A period's UID is made of the
-// employee and the period's first day, so that importing a newer file updates
-// the events instead of doubling them; SEQUENCE is the plan's counter.
+// employee, the year and the period's number in the year, and SEQUENCE is the
+// plan's counter, so that importing a newer file updates the events (a period
+// moved is the same event, later in the sequence) instead of doubling them.
+// A plan that lost periods leaves its old last events behind: an import
+// cannot remove what the file no longer names (a subscribed calendar can).
+// Events of a plan never saved by its employee are tentative.
 
 #include <ctime>
 #include <string>
@@ -17,5 +21,6 @@ public:
 
     // "Urlop: Anna Kowalska"
     static std::string Summary(const TPlanYear& plan);
-    static std::string Uid(const TPlanYear& plan, const TPlanYear::TPeriod& period);
+    // "urlop-0042-2027-2@wakanto": the second period of 2027 of 0042.
+    static std::string Uid(const TPlanYear& plan, std::size_t period);
 };

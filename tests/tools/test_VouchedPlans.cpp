@@ -121,7 +121,9 @@ TEST(VouchedPlans, AGenuineStaffIsReadWithEachCounter)
     ASSERT_EQ(report.Status, 0) << report.Err;
     EXPECT_EQ(report.Err, "");
     EXPECT_EQ(report.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n" + staff.Jan +
-                              ": employee 0043, year 2027, counter 0, vouched for\n");
+                              ": employee 0043, year 2027, counter 0, vouched for\n" + staff.Anna +
+                              ": employee 0042, not handed in: never saved by the employee\n" + staff.Jan +
+                              ": employee 0043, not handed in: never saved by the employee\n");
     const TToolRun check = RunTool({"check", staff.Anna, "--key", staff.Key});
     EXPECT_EQ(check.Status, 0) << check.Err;
     EXPECT_TRUE(Has(check.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n")) << check.Out;
@@ -145,6 +147,34 @@ TEST(VouchedPlans, AGenuineStaffIsReadWithEachCounter)
     const TToolRun putBack = staff.Report();
     EXPECT_EQ(putBack.Status, 0);
     EXPECT_TRUE(Has(putBack.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n"));
+}
+
+// show --key says whether the key vouches, in words and in JSON; without
+// the key, nothing is said of it.
+TEST(VouchedPlans, ShowWithTheKeySaysWhetherItVouches)
+{
+    TVouchedStaff staff;
+    SealedToHr(staff);
+    const struct {
+        std::string Path;
+        int Status;
+        std::string Line, Json;
+    } cases[] = {
+        {staff.Jan, 0, "Vouched for:          yes, by the key\n", "  \"vouched\": true,\n"},
+        {staff.Anna, 1, "Vouched for:          no: made without the key\n", "  \"vouched\": false,\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const TToolRun text = RunTool({"show", c.Path, "--key", staff.Key});
+        EXPECT_EQ(text.Status, c.Status) << text.Err;
+        EXPECT_TRUE(Has(text.Out, c.Line)) << text.Out;
+        const TToolRun json = RunTool({"show", "--json", c.Path, "--key", staff.Key});
+        EXPECT_EQ(json.Status, c.Status) << json.Err;
+        EXPECT_TRUE(Has(json.Out, c.Json)) << json.Out;
+    }
+    const TToolRun own = RunTool({"show", "--json", staff.Jan, "--password-stdin"}, "jan\n");
+    EXPECT_EQ(own.Status, 0) << own.Err;
+    EXPECT_FALSE(Has(own.Out, "vouched")) << own.Out;
 }
 
 TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)
