@@ -177,6 +177,44 @@ TEST(VouchedPlans, ShowWithTheKeySaysWhetherItVouches)
     EXPECT_FALSE(Has(own.Out, "vouched")) << own.Out;
 }
 
+// A script gives the key's passphrase in a file of its own, never on the
+// command line; the staff is sealed on several threads, each plan with its
+// own password and vouched for.
+TEST(VouchedPlans, NewBatchReadsTheKeysPassphraseFromAFile)
+{
+    TempDir dir;
+    const std::string key = dir.File("hr");
+    ASSERT_EQ(RunTool({"keygen", "--out", key, "--passphrase-stdin"}, "zdanie kadr\n").Status, 0);
+    WriteBytes(dir.File("staff.csv"), "id;name;surname;days-due;days-carried;password\n"
+                                      "0042;Anna;Kos;26;0;anna\n0043;Jan;Lis;26;0;jan\n0044;Ewa;Bób;26;0;ewa\n");
+    const std::string passphrase = dir.File("passphrase");
+    WriteBytes(passphrase, "zdanie kadr\r\n");
+    ASSERT_EQ(::chmod(passphrase.c_str(), 0640), 0);
+    const std::vector<std::string> batch = {"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"),
+                                            "--year", "2027", "--seal", "--key", key, "--passphrase-file", passphrase};
+    const TToolRun open = RunTool(batch);
+    EXPECT_EQ(open.Status, 1);
+    EXPECT_TRUE(Has(open.Err, "the passphrase file " + passphrase + " is accessible to other users")) << open.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("plans")));
+    EXPECT_EQ(RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"), "--passphrase-file",
+                       passphrase})
+                  .Status,
+              2);
+
+    ASSERT_EQ(::chmod(passphrase.c_str(), 0600), 0);
+    const TToolRun made = RunTool(batch);
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(made.Err, "");  // no terminal: no progress
+    for (const auto& [id, password] : {std::pair{"0042", "anna"}, std::pair{"0043", "jan"}, std::pair{"0044", "ewa"}}) {
+        const std::string plan = dir.File("plans/") + id + ".kwgu";
+        EXPECT_EQ(RunTool({"show", plan, "--password-stdin"}, std::string(password) + "\n").Status, 0) << id;
+        EXPECT_EQ(RunTool({"show", plan, "--password-stdin"}, "anna-x\n").Status, 1) << id;
+        const TToolRun vouched = RunTool({"check", plan, "--key", key, "--password-stdin"},
+                                         "zdanie kadr\n");
+        EXPECT_TRUE(Has(vouched.Out, std::string(id) + ", year 2027, counter 0, vouched for")) << vouched.Err;
+    }
+}
+
 TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)
 {
     TempDir dir;
