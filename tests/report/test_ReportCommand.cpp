@@ -357,6 +357,39 @@ TEST_F(Report, TeamPagesMarkAPlanWithoutA14DayRest)
     EXPECT_NE(text->find("brak 14 kolejnych dni odpoczynku (art. 162 KP)"), std::string::npos) << *text;
 }
 
+// A long name with its id is wrapped or made smaller, never cut; a public
+// holiday on a weekday (1 and 6 January 2027) is shaded, and the legend says so.
+TEST_F(Report, TeamPagesKeepLongNamesWholeAndShadeWeekdayHolidays)
+{
+    ASSERT_EQ(RunTool({"new", Plan("0045"), "--year", "2027", "--employee-id", "KADRY-2027-0045", "--name", "Grażyna",
+                       "--surname", "Szczęsna-Wiśniewska-Brzęczyszczykiewicz", "--days-due", "26", "--password-stdin"},
+                      "tajne\n")
+                  .Status,
+              0);
+    ASSERT_EQ(RunTool({"report", Plan("0042"), Plan("0045"), "--out", dir.File("team.pdf")}).Status, 0);
+    const auto text = Output("pdftotext -raw -f 1 -l 1 " + dir.File("team.pdf") + " -");
+    if (!text) GTEST_SKIP() << "pdftotext (poppler-utils) is not available";
+    std::string joined = std::regex_replace(*text, std::regex("\\s+"), " ");
+    EXPECT_NE(joined.find("Brzęczyszczykiewicz"), std::string::npos) << *text;
+    EXPECT_NE(joined.find("KADRY‑2027‑0045"), std::string::npos) << *text;  // non-breaking hyphens
+    EXPECT_EQ(joined.find("…"), std::string::npos) << *text;
+    EXPECT_NE(joined.find("święto w dzień powszedni"), std::string::npos) << *text;
+
+    ASSERT_EQ(RunTool({"report", Plan("0042"), "--out", dir.File("team.png")}).Status, 0);
+    QImage png(QString::fromStdString(dir.File("team.png")));
+    ASSERT_FALSE(png.isNull());
+    // The day row of the first page: 1 January, a Friday and a holiday, is
+    // shaded where 4 January, a plain Monday, is white.
+    const auto dayCell = [&](int day) {
+        const double mmToPx = png.width() / 297.0;
+        const double x = (8 + 50 + (day - 0.5) * ((297 - 16 - 50 - 11) / 92.0)) * mmToPx;
+        return png.pixelColor(int(x), int((24 + 4 + 0.5) * mmToPx));  // above the figure
+    };
+    EXPECT_NE(dayCell(1), QColor(Qt::white)) << dayCell(1).name().toStdString();
+    EXPECT_EQ(dayCell(6), dayCell(1)) << dayCell(6).name().toStdString();
+    EXPECT_NE(dayCell(4), dayCell(1)) << dayCell(4).name().toStdString();
+}
+
 TEST_F(Report, SvgAndPngHoldAllPagesInOnePicture)
 {
     ASSERT_EQ(RunTool(ReportArgs("team.svg", {"--max-away", "2"})).Status, 0);
