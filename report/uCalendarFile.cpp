@@ -52,7 +52,7 @@ std::string TCalendarFile::Uid(const TPlanYear& plan, std::size_t period)
     return "urlop-" + UidPart(who) + "-" + std::to_string(plan.Year) + "-" + std::to_string(period + 1) + "@wakanto";
 }
 
-std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_t stamp)
+std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_t stamp, bool markNotHandedIn)
 {
     const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(icalcomponent_new_vcalendar(),
                                                                            icalcomponent_free);
@@ -75,7 +75,7 @@ std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_
             icalcomponent_add_property(event, icalproperty_new_sequence(plan.Counter < 0 ? 0 : plan.Counter));
             icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
             // HR's own days, not yet the employee's choice.
-            if (!plan.HandedIn()) {
+            if (markNotHandedIn && !plan.HandedIn()) {
                 icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_TENTATIVE));
                 icalcomponent_add_property(event, icalproperty_new_description("Plan nie oddany"));
             }

@@ -6,7 +6,6 @@
 // moved is the same event, later in the sequence) instead of doubling them.
 // A plan that lost periods leaves its old last events behind: an import
 // cannot remove what the file no longer names (a subscribed calendar can).
-// Events of a plan never saved by its employee are tentative.
 
 #include <ctime>
 #include <string>
@@ -16,8 +15,9 @@
 
 class TCalendarFile {
 public:
-    // `stamp` becomes every event's DTSTAMP.
-    static std::string Write(const std::vector<TPlanYear>& plans, std::time_t stamp);
+    // `stamp` becomes every event's DTSTAMP. For HR, `markNotHandedIn`
+    // makes the events of a plan its employee never saved tentative.
+    static std::string Write(const std::vector<TPlanYear>& plans, std::time_t stamp, bool markNotHandedIn = false);
 
     // "Urlop: Anna Kowalska"
     static std::string Summary(const TPlanYear& plan);

@@ -453,7 +453,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::string bytes;
     if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
     else if (format == "xlsx") bytes = Workbook(team);
-    else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr));
+    else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr), true);
     else {
         try {
             bytes = drawer_->Team(team, format);
