@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "CodePage1250.h"
 #include "Csv.h"
+#include "OwnFolder.h"
 #include "PlanFile.h"
 #include "PlanChecker.h"
 #include "PlanCommand.h"
@@ -83,19 +83,9 @@ std::optional<TFolderPlans> ReadFolder(const std::string& path)
         throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
     }
     TFileDescriptor folder(fd);
-    DIR* listing = ::fdopendir(::dup(folder.Get()));
-    if (listing == nullptr)
-        throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
     std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(listing);
-    if (error != 0) throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(error)}));
+    if (!TOwnFolder::Names(folder.Get(), names))
+        throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
     std::sort(names.begin(), names.end());
     const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
     TFolderPlans found;
