@@ -44,6 +44,9 @@ struct TPlanYear : TPlanFigures {
     std::string Name;
     std::string Surname;
     std::int32_t Counter = 0;
+    // Saved by its employee at least once: each save raises the counter,
+    // which a plan as HR made it holds at 0.
+    bool HandedIn() const { return Counter != 0; }
     // Marks[month - 1][day - 1]; days past a month's end are kept but never
     // shown, as in the calendar.
     std::array<std::array<std::uint8_t, 31>, 12> Marks{};

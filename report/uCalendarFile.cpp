@@ -45,17 +45,14 @@ std::string TCalendarFile::Summary(const TPlanYear& plan)
     return who.empty() ? "Urlop" : "Urlop: " + who;
 }
 
-std::string TCalendarFile::Uid(const TPlanYear& plan, const TPlanYear::TPeriod& period)
+std::string TCalendarFile::Uid(const TPlanYear& plan, std::size_t period)
 {
     // Without an id the name is what tells two employees apart.
     const std::string who = !plan.IdEmployee.empty() ? plan.IdEmployee : plan.Name + " " + plan.Surname;
-    char first[16];
-    std::snprintf(first, sizeof first, "%04d%02u%02u", static_cast<int>(period.First.year()),
-                  static_cast<unsigned>(period.First.month()), static_cast<unsigned>(period.First.day()));
-    return "urlop-" + UidPart(who) + "-" + first + "@wakanto";
+    return "urlop-" + UidPart(who) + "-" + std::to_string(plan.Year) + "-" + std::to_string(period + 1) + "@wakanto";
 }
 
-std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_t stamp)
+std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_t stamp, bool markNotHandedIn)
 {
     const std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> calendar(icalcomponent_new_vcalendar(),
                                                                            icalcomponent_free);
@@ -64,9 +61,11 @@ std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     const icaltimetype dtstamp = icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
     for (const TPlanYear& plan : plans) {
-        for (const TPlanYear::TPeriod& period : plan.Periods()) {
+        const auto periods = plan.Periods();
+        for (std::size_t i = 0; i < periods.size(); ++i) {
+            const TPlanYear::TPeriod& period = periods[i];
             icalcomponent* event = icalcomponent_new_vevent();
-            icalcomponent_add_property(event, icalproperty_new_uid(Uid(plan, period).c_str()));
+            icalcomponent_add_property(event, icalproperty_new_uid(Uid(plan, i).c_str()));
             icalcomponent_add_property(event, icalproperty_new_dtstamp(dtstamp));
             icalcomponent_add_property(event, icalproperty_new_dtstart(DateOf(period.First)));
             // The end of an all-day event is the day after its last day.
@@ -75,6 +74,11 @@ std::string TCalendarFile::Write(const std::vector<TPlanYear>& plans, std::time_
             icalcomponent_add_property(event, icalproperty_new_summary(Summary(plan).c_str()));
             icalcomponent_add_property(event, icalproperty_new_sequence(plan.Counter < 0 ? 0 : plan.Counter));
             icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
+            // HR's own days, not yet the employee's choice.
+            if (markNotHandedIn && !plan.HandedIn()) {
+                icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_TENTATIVE));
+                icalcomponent_add_property(event, icalproperty_new_description("Plan nie oddany"));
+            }
             icalcomponent_add_component(calendar.get(), event);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "UTCalendarPalette.h"
 #include "uLabourCode.h"
+#include "uPolishHolidays.h"
 
 using namespace std::chrono;
 
@@ -37,6 +38,10 @@ const QColor TitleColor = QColorOf(TCalendarPalette::Title);
 const QColor GridColor(170, 170, 170);
 const QColor FreeNumberColor(110, 110, 110);
 const QColor ConflictColor(220, 30, 30);
+// A public holiday on a weekday: no working day, though no weekend either.
+const QColor HolidayColor(255, 214, 153);
+// The name of a plan its employee never saved.
+const QColor NotHandedInColor(110, 110, 110);
 
 QFont Font(double size, bool bold = false)
 {
@@ -66,6 +71,21 @@ QString EmployeeName(const TPlanYear& plan)
 {
     QString name = Text(plan.Name + " " + plan.Surname).trimmed();
     if (!plan.IdEmployee.empty()) name += QStringLiteral(" (%1)").arg(Text(plan.IdEmployee));
+    return name;
+}
+
+// The same to be wrapped: a line may end after a hyphen of the name, but
+// the id stays in one piece.
+QString WrappableName(const TPlanYear& plan)
+{
+    QString name = Text(plan.Name + " " + plan.Surname).trimmed();
+    name.replace(u'-', QStringLiteral("-\u200B"));
+    if (!plan.IdEmployee.empty()) {
+        QString id = Text(plan.IdEmployee);
+        id.replace(u' ', QChar(0x00A0));
+        id.replace(u'-', QChar(0x2011));
+        name += QStringLiteral(" (%1)").arg(id);
+    }
     return name;
 }
 
@@ -132,7 +152,7 @@ void MapPage(QPainter& p, const QRectF& target, double width, double height)
 constexpr double TeamW = TYearPage::TeamWidthMm * Unit, TeamH = TYearPage::TeamHeightMm * Unit;
 constexpr double Margin = 80;
 constexpr double TableTop = 240;
-constexpr double NameW = 430, LeftW = 100;
+constexpr double NameW = 500, LeftW = 110;
 constexpr double MonthRowH = 40, DayRowH = 36, LetterRowH = 30;
 constexpr double HeaderH = MonthRowH + DayRowH + LetterRowH;
 constexpr double FooterH = 40;
@@ -167,6 +187,39 @@ void DrawFigure(QPainter& p, const QRectF& cell, const QString& text)
     p.scale(room / width, 1);
     p.drawText(QRectF(-width / 2 - 1, -cell.height() / 2, width + 2, cell.height()), Qt::AlignCenter, text);
     p.restore();
+}
+
+// The largest size up to `most` at which every text of `texts` fits `width`
+// with a little room either side.
+double FittingSize(const QStringList& texts, double width, double most, bool bold = false)
+{
+    double size = most;
+    for (; size > 8; size -= 1) {
+        const QFontMetricsF metrics(Font(size, bold));
+        bool fits = true;
+        for (const QString& text : texts) fits = fits && metrics.horizontalAdvance(text) <= width - 4;
+        if (fits) break;
+    }
+    return size;
+}
+
+// The name in `cell`, whole: on one line where it fits, else wrapped at its
+// blanks and hyphens, else smaller, so that no name or id is ever cut.
+void DrawName(QPainter& p, const QRectF& cell, const QString& name, double most, bool italic)
+{
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    const QString& text = name;
+    double size = most;
+    for (; size > 8; size -= 0.5) {
+        QFont font = Font(size);
+        font.setItalic(italic);
+        const QRectF needed = QFontMetricsF(font).boundingRect(cell, flags, text);
+        if (needed.height() <= cell.height() && needed.width() <= cell.width()) break;
+    }
+    QFont font = Font(size);
+    font.setItalic(italic);
+    p.setFont(font);
+    p.drawText(cell, flags | Qt::TextWrapAnywhere * (size <= 8), text);
 }
 
 }  // namespace
@@ -230,6 +283,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         {UnchangeableColor, QStringLiteral("dzień niezmienialny, niewybrany")},
         {SaturdayColor, QStringLiteral("sobota")},
         {SundayColor, QStringLiteral("niedziela")},
+        {HolidayColor, QStringLiteral("święto w dzień powszedni")},
     };
     if (team.MaxAway >= 0)
         legend.emplace_back(ConflictColor, QStringLiteral("nieobecnych więcej niż %1").arg(team.MaxAway));
@@ -240,12 +294,21 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         unsigned Month, Day;
         int Weekday;
         double X;
+        bool Holiday;  // a public holiday on a weekday
     };
+    const auto holidays = TPolishHolidays::Of(team.Year);
     std::vector<TColumn> columns;
     double x = Margin + NameW;
     for (unsigned m = firstMonth; m < firstMonth + 3; ++m)
-        for (int d = 1; d <= DaysIn(team.Year, m); ++d, x += DayW)
-            columns.push_back({m, unsigned(d), WeekdayIndex(team.Year, m, unsigned(d)), x});
+        for (int d = 1; d <= DaysIn(team.Year, m); ++d, x += DayW) {
+            const int weekday = WeekdayIndex(team.Year, m, unsigned(d));
+            const year_month_day date{std::chrono::year{team.Year}, std::chrono::month{m}, std::chrono::day{unsigned(d)}};
+            const bool holiday = weekday < 5 && std::find(holidays.begin(), holidays.end(), date) != holidays.end();
+            columns.push_back({m, unsigned(d), weekday, x, holiday});
+        }
+    // Day numbers and counts at one size that keeps two figures apart in a
+    // day's column.
+    const double dayFigure = FittingSize({QStringLiteral("30"), QStringLiteral("88")}, DayW, MinFigure, true);
     const double tableRight = x;
     const double bodyTop = TableTop + HeaderH;
     const double countTop = bodyTop + double(rows) * RowH;
@@ -268,14 +331,14 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     for (const TColumn& c : columns) {
         const QRectF dayCell(c.X, TableTop + MonthRowH, DayW, DayRowH);
         const QRectF letterCell(c.X, TableTop + MonthRowH + DayRowH, DayW, LetterRowH);
-        const QColor base = CellColor(c.Weekday, {});
+        const QColor base = c.Holiday ? HolidayColor : CellColor(c.Weekday, {});
         p.setPen(QPen(GridColor, 2));
         p.setBrush(isConflict(c) ? ConflictColor : base);
         p.drawRect(dayCell);
         p.setBrush(HeaderColor);
         p.drawRect(letterCell);
         p.setPen(isConflict(c) ? White : Black);
-        p.setFont(Font(MinFigure, isConflict(c)));
+        p.setFont(Font(dayFigure, isConflict(c)));
         DrawFigure(p, dayCell, QString::number(c.Day));
         p.setPen(White);
         p.setFont(Font(22, true));
@@ -285,8 +348,9 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     p.setFont(Font(22, true));
     p.drawText(QRectF(Margin, TableTop, NameW - 10, HeaderH), Qt::AlignLeft | Qt::AlignBottom,
                QStringLiteral("Pracownik"));
-    p.drawText(QRectF(tableRight, TableTop, LeftW, HeaderH), Qt::AlignCenter | Qt::AlignBottom,
-               QStringLiteral("Pozostało"));
+    const QString leftHeader = QStringLiteral("Pozostało");
+    p.setFont(Font(FittingSize({leftHeader}, LeftW, 22, true), true));
+    p.drawText(QRectF(tableRight, TableTop, LeftW, HeaderH), Qt::AlignCenter | Qt::AlignBottom, leftHeader);
 
     // One row per employee.
     for (std::size_t r = 0; r < rows; ++r) {
@@ -299,16 +363,17 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         const QString marks = LabourCodeMarks(plan);
         const double marksW = marks.isEmpty() ? 0 : metrics.horizontalAdvance(marks) + 10;
         const QRectF nameCell(Margin, y, NameW - 10 - marksW, RowH);
-        p.setPen(Black);
-        p.drawText(nameCell, Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(EmployeeName(plan), Qt::ElideRight, nameCell.width()));
+        p.setPen(plan.HandedIn() ? Black : NotHandedInColor);
+        DrawName(p, nameCell, WrappableName(plan), MinFigure, !plan.HandedIn());
+        p.setFont(Font(MinFigure));
         if (!marks.isEmpty()) {
             p.setPen(ConflictColor);
             p.drawText(QRectF(Margin, y, NameW - 10, RowH), Qt::AlignRight | Qt::AlignVCenter, marks);
         }
         p.setPen(QPen(GridColor, 2));
         for (const TColumn& c : columns) {
-            p.setBrush(CellColor(c.Weekday, plan.DayState(c.Month, c.Day)));
+            const bool marked = plan.IsChosen(c.Month, c.Day) || plan.IsUnchangeable(c.Month, c.Day);
+            p.setBrush(c.Holiday && !marked ? HolidayColor : CellColor(c.Weekday, plan.DayState(c.Month, c.Day)));
             p.drawRect(QRectF(c.X, y, DayW, RowH));
         }
         p.setPen(plan.OverLimit() ? ConflictColor : Black);
@@ -330,7 +395,7 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
         if (count == 0) continue;
         p.setPen(isConflict(c) ? White : Black);
         // As the day numbers above: a larger figure would touch its neighbours.
-        p.setFont(Font(MinFigure, isConflict(c)));
+        p.setFont(Font(dayFigure, isConflict(c)));
         DrawFigure(p, cell, QString::number(count));
     }
 
@@ -351,7 +416,8 @@ void TYearPage::DrawTeamPage(QPainter& p, const QRectF& target, const TTeamYear&
     p.drawText(footer, Qt::AlignRight, QStringLiteral("Pracowników: %1").arg(team.Plans.size()));
     p.drawText(footer, Qt::AlignLeft,
                QStringLiteral("%1 brak 14 kolejnych dni odpoczynku (art. 162 KP)    "
-                              "%2 urlop zaległy niewybrany do 30 września (art. 168 KP)")
+                              "%2 urlop zaległy niewybrany do 30 września (art. 168 KP)    "
+                              "kursywą: plan nie oddany (pracownik go nie zapisał)")
                    .arg(MarkNoRest, MarkCarriedOver));
     p.restore();
 }

@@ -1,6 +1,7 @@
 #include "PlanSecrets.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
@@ -13,6 +14,7 @@
 #include "ToolError.h"
 #include "Translate.h"
 #include "uFileDescriptor.h"
+#include "uParallelSeal.h"
 #include "uSealKeys.h"
 #include "uTrustedKeys.h"
 
@@ -126,6 +128,8 @@ std::vector<TOptionSpec> TSealing::Options()
          N_("with --seal, let this public key (wakanto-plan keygen) open the plan too")},
         {"key", true, false, N_("FILE"),
          N_("with --seal, vouch for the plan with this private key (wakanto-plan keygen), which opens it too")},
+        {"passphrase-file", true, false, N_("FILE"),
+         N_("with --key, read the key's passphrase from the first line of FILE (/dev/fd/N: a descriptor)")},
     };
 }
 
@@ -135,11 +139,18 @@ TSealing::TSealing(const TParsedArgs& args, TToolIO& io, TSealWhen when)
     const auto file = args.Value("recipient");
     const auto keyFile = args.Value("key");
     if (file && keyFile) throw TToolError::Usage(Format(_("{1} and {2} exclude each other"), {"--recipient", "--key"}));
+    const auto passphraseFile = args.Value("passphrase-file");
+    if (passphraseFile && !keyFile) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--passphrase-file", "--key"}));
+    if (passphraseFile && passphraseFile->empty())
+        throw TToolError::Usage(Format(_("missing {1}"), {"--passphrase-file"}));
     if (keyFile) {
         if (keyFile->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--key"}));
         if (!sealed_) throw TToolError::Usage(Format(_("{1} needs {2}"), {"--key", "--seal"}));
         TPrivateKey key = TSecretInput::ReadPrivateKey(
-            *keyFile, &io, false, Format(_("{1} is protected by a passphrase; give it on the terminal"), {*keyFile}));
+            *keyFile, &io, false,
+            Format(_("{1} is protected by a passphrase; give it on the terminal or with --passphrase-file"),
+                   {*keyFile}),
+            passphraseFile);
         TSignerKeyPair& signer = key.Signer;
         if (signer.Secret.Empty())
             throw TToolError::Failure(
@@ -172,4 +183,36 @@ std::unique_ptr<TPlanEnvelope> TSealing::For(std::string_view password, const st
         TSealedEnvelope::ForPassword(password, recipient_, DefaultSealCost, {}, signer_ ? &request : nullptr);
     if (!envelope) throw TToolError::Failure(_("cannot seal the plan: not enough memory for its key"));
     return envelope;
+}
+
+std::vector<std::unique_ptr<TPlanEnvelope>> TSealing::ForAll(const std::vector<TRequest>& requests, TToolIO& io,
+                                                             unsigned threads) const
+{
+    std::vector<std::unique_ptr<TPlanEnvelope>> envelopes(requests.size());
+    if (!sealed_) return envelopes;
+    if (threads == 0) threads = ParallelSealThreads(requests.size(), std::uint64_t(DefaultSealCost.MemLimitKiB) * 1024);
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    const auto progress = [&](std::size_t done) {
+        if (!io.ErrIsTerminal) return;
+        std::string line = Format(_("sealing: {1} of {2}"), {std::to_string(done), std::to_string(requests.size())});
+        if (done > 0 && done < requests.size()) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto left = static_cast<long long>(elapsed / double(done) * double(requests.size() - done) + 0.5);
+            line += Format(_(", about {1} s left"), {std::to_string(left)});
+        }
+        io.Err << '\r' << line << "\x1b[K" << (done == requests.size() ? "\n" : "") << std::flush;
+        shown = true;
+    };
+    try {
+        progress(0);
+        RunInParallel(
+            requests.size(), threads,
+            [&](std::size_t i) { envelopes[i] = For(requests[i].Password, requests[i].IdEmployee, requests[i].Year); },
+            progress);
+    } catch (...) {
+        if (shown) io.Err << '\n';
+        throw;
+    }
+    return envelopes;
 }

@@ -91,6 +91,19 @@ public:
     std::unique_ptr<TPlanEnvelope> For(std::string_view password, const std::string& idEmployee = {},
                                        std::int32_t year = 0) const;
 
+    // What one plan of many is sealed with.
+    struct TRequest {
+        std::string Password;  // code page 1250, as the plan holds it
+        std::string IdEmployee;
+        std::int32_t Year = 0;
+    };
+    // For's envelopes of every plan, in the order asked, derived on as many
+    // threads as the cores and memory allow (`threads` when not 0); the
+    // progress on standard error where it is a terminal. All or nothing.
+    // Throws TToolError.
+    std::vector<std::unique_ptr<TPlanEnvelope>> ForAll(const std::vector<TRequest>& requests, TToolIO& io,
+                                                       unsigned threads = 0) const;
+
 private:
     bool sealed_;
     std::optional<TPublicKey> recipient_;

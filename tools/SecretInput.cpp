@@ -66,14 +66,43 @@ TSecretBytes TSecretInput::InPlanCodePageSecret(std::string& utf8)
     return secret;
 }
 
+namespace {
+std::string ReadKeyFile(const std::string& path, mode_t& mode);
+}  // namespace
+
+std::string TSecretInput::PassphraseFileLine(const std::string& path)
+{
+    mode_t mode = 0;
+    std::string text = ReadKeyFile(path, mode);
+    // A passphrase others may read guards nothing.
+    if (S_ISREG(mode) && (mode & (S_IRWXG | S_IRWXO)) != 0) {
+        WipeString(text);
+        throw TToolError::Failure(
+            Format(_("the passphrase file {1} is accessible to other users; make it its owner's alone (chmod 600)"),
+                   {path}));
+    }
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string line = text.substr(0, end);
+    WipeString(text);
+    return line;
+}
+
 TPrivateKey TSecretInput::ReadPrivateKey(const std::string& path, TToolIO* io, bool fromStdin,
-                                         const std::string& noTerminal)
+                                         const std::string& noTerminal,
+                                         const std::optional<std::string>& passphraseFile)
 {
     std::string text = ReadPrivateKeyFile(path);
     TSecretBytes passphrase;
     if (PrivateKeyNeedsPassphrase(text)) {
         std::optional<std::string> typed;
-        if (io != nullptr && fromStdin) typed = StdinLine(io->In);
+        if (passphraseFile) {
+            try {
+                typed = PassphraseFileLine(*passphraseFile);
+            } catch (...) {
+                WipeString(text);
+                throw;
+            }
+        } else if (io != nullptr && fromStdin) typed = StdinLine(io->In);
         else if (io != nullptr && io->AskSecret) typed = io->AskSecret(Format(_("Passphrase for {1}: "), {path}));
         if (!typed) {
             WipeString(text);

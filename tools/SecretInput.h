@@ -50,8 +50,14 @@ public:
     // The private key in the file at `path`, its passphrase (where it has one)
     // read as Read does with `passphrase`. Refused where group or others may
     // read a key that no passphrase guards. Throws TToolError.
+    // With `passphraseFile`, the passphrase is that file's first line.
     static TPrivateKey ReadPrivateKey(const std::string& path, TToolIO* io, bool fromStdin,
-                                      const std::string& noTerminal);
+                                      const std::string& noTerminal,
+                                      const std::optional<std::string>& passphraseFile = std::nullopt);
+    // The first line of the file at `path` (without its line end), refused
+    // where it is a regular file that group or others may read. /dev/fd/N
+    // reads a descriptor the caller opened. Throws TToolError.
+    static std::string PassphraseFileLine(const std::string& path);
 };
 
 // What a new password is asked with on the terminal, and what is said where

@@ -15,4 +15,6 @@ struct TToolIO {
     // Shows `prompt` on the terminal and reads one line without echo; nothing
     // when there is no terminal.
     std::function<std::optional<std::string>(const std::string& prompt)> AskSecret;
+    // Whether Err is a terminal, where progress is shown.
+    bool ErrIsTerminal = false;
 };

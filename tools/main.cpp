@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     TInputDescriptor input;
     std::istream in(&input);
     TToolIO io{in, std::cout, std::cerr, TTerminalPassword::Ask};
+    io.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #ifdef WAKANTO_DRAWS_PAGES
     const TOffscreenPageDrawer drawer;
     const TPageDrawer* pages = &drawer;

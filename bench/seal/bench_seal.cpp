@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "UWorkingWithSimpleXml.h"
+#include "uParallelSeal.h"
 #include "uSealKeys.h"
 #include "uSealedPlan.h"
 
@@ -123,6 +125,24 @@ BENCHMARK(BM_OpenSealedPlanByPassword)
     ->Args({3, 128})
     ->Args({2, 256})
     ->Unit(benchmark::kMillisecond);
+
+// A staff of 16 sealed at the default cost on 1, 2 and 4 threads, as
+// new-batch --seal does: plans per second against threads (the machine's
+// cores and memory bound what more threads give).
+void BM_SealStaffOnThreads(benchmark::State& state)
+{
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    constexpr std::size_t Staff = 16;
+    for (auto _ : state) {
+        RunInParallel(Staff, threads, [&](std::size_t) {
+            if (!TSealedEnvelope::ForPassword(Password, std::nullopt, DefaultSealCost)) throw std::bad_alloc();
+        });
+    }
+    state.counters["plans_per_s"] =
+        benchmark::Counter(double(Staff) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["peak_MiB"] = PeakMiB();
+}
+BENCHMARK(BM_SealStaffOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <regex>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -73,6 +74,18 @@ protected:
         }
     }
     std::string Plan(const std::string& id) const { return dir.File(id + ".kwgu"); }
+    // The plan as if its employee had saved it `saves` times.
+    void HandIn(const std::string& path, int saves) const
+    {
+        const TResult decoded = RunTool({"decode", path, "--password-stdin"}, "tajne\n");
+        ASSERT_EQ(decoded.Status, 0) << decoded.Err;
+        std::string document = decoded.Out;
+        const auto at = document.find("<CHECKSUM>0</CHECKSUM>");
+        ASSERT_NE(at, std::string::npos) << document;
+        document.replace(at, 22, "<CHECKSUM>" + std::to_string(saves) + "</CHECKSUM>");
+        const TResult encoded = RunTool({"encode", "--force", path}, document);
+        ASSERT_EQ(encoded.Status, 0) << encoded.Err;
+    }
     std::vector<std::string> ReportArgs(const std::string& out, std::vector<std::string> extra = {}) const
     {
         std::vector<std::string> args = {"report", Plan("0042"), Plan("0043"), Plan("0044"), "--out", dir.File(out)};
@@ -86,14 +99,17 @@ protected:
 
 TEST_F(Report, CsvHasOneRowPerEmployee)
 {
+    HandIn(Plan("0043"), 3);
     const TResult r = RunTool(ReportArgs("team.csv"));
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(ReadFile(dir.File("team.csv")),
               "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu;"
-              "Odpoczynek 14 dni;Zaległy do 30.09\r\n"
-              "'0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak\r\n"
-              "'0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak\r\n"
-              "'0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak\r\n");
+              "Odpoczynek 14 dni;Zaległy do 30.09;Stan planu\r\n"
+              "'0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak;nie oddany\r\n"
+              "'0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak;oddany\r\n"
+              "'0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak;nie oddany\r\n");
+    EXPECT_EQ(r.Out, Plan("0042") + ": employee 0042, not handed in: never saved by the employee\n" + Plan("0044") +
+                         ": employee 0044, not handed in: never saved by the employee\n");
 }
 
 // Two working weeks before the year's end, with Christmas and the weekends
@@ -109,7 +125,7 @@ TEST_F(Report, CsvMarksARestTakenAfterTheEndOfSeptember)
     const TResult r = RunTool({"report", Plan("0045"), "--out", dir.File("late.csv")});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::string csv = ReadFile(dir.File("late.csv"));
-    EXPECT_NE(csv.find("\r\n'0045;;;26;5;9;22;nie;20.12–31.12;tak;nie\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'0045;;;26;5;9;22;nie;20.12–31.12;tak;nie;nie oddany\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(Report, NamesAndSkipsPlansOfAnotherYearOrUnreadable)
@@ -168,26 +184,88 @@ TEST_F(Report, ReplacesAReportHeldByAnotherProgram)
     EXPECT_EQ(ReadFile(out).rfind("\xEF\xBB\xBFIdentyfikator;", 0), 0u);
 }
 
+// The events as a calendar reads them; nothing when python3's icalendar
+// module is not there.
+std::optional<std::string> IcsEvents(const std::string& path)
+{
+    return Output("/usr/bin/python3 -c '\n"
+                  "import sys, icalendar\n"
+                  "cal = icalendar.Calendar.from_ical(open(sys.argv[1], \"rb\").read())\n"
+                  "print(cal[\"VERSION\"])\n"
+                  "for e in cal.walk(\"VEVENT\"):\n"
+                  "    print(e[\"UID\"], e[\"SEQUENCE\"], e.decoded(\"DTSTART\"), e.decoded(\"DTEND\"), e[\"SUMMARY\"],\n"
+                  "          e.get(\"STATUS\", \"\"), sep=\"|\")\n"
+                  "' " + path + " 2>&1");
+}
+
 TEST_F(Report, IcsHasOneAllDayEventPerPeriodWithStableUids)
 {
+    HandIn(Plan("0044"), 2);
     ASSERT_EQ(RunTool(ReportArgs("team.ics")).Status, 0);
-    const auto events = Output(
-        "/usr/bin/python3 -c '\n"
-        "import sys, icalendar\n"
-        "cal = icalendar.Calendar.from_ical(open(sys.argv[1], \"rb\").read())\n"
-        "print(cal[\"VERSION\"])\n"
-        "for e in cal.walk(\"VEVENT\"):\n"
-        "    print(e[\"UID\"], e.decoded(\"DTSTART\"), e.decoded(\"DTEND\"), e[\"SUMMARY\"], sep=\"|\")\n"
-        "' " + dir.File("team.ics") + " 2>&1");
+    const auto events = IcsEvents(dir.File("team.ics"));
     if (!events) GTEST_SKIP() << "python3 with the icalendar module (python3-icalendar) is not available";
     EXPECT_EQ(*events,
               "2.0\n"
-              "urlop-0042-20270705@wakanto|2027-07-05|2027-07-17|Urlop: Anna Kowalska\n"
-              "urlop-0042-20271222@wakanto|2027-12-22|2027-12-23|Urlop: Anna Kowalska\n"
-              "urlop-0043-20270714@wakanto|2027-07-14|2027-07-16|Urlop: Łukasz Nowak; Kos\n"
-              "urlop-0044-20270714@wakanto|2027-07-14|2027-07-15|Urlop: Zofia Żak\n"
-              "urlop-0044-20270716@wakanto|2027-07-16|2027-07-17|Urlop: Zofia Żak\n"
-              "urlop-0044-20271227@wakanto|2027-12-27|2027-12-28|Urlop: Zofia Żak\n");
+              "urlop-0042-2027-1@wakanto|0|2027-07-05|2027-07-17|Urlop: Anna Kowalska|TENTATIVE\n"
+              "urlop-0042-2027-2@wakanto|0|2027-12-22|2027-12-23|Urlop: Anna Kowalska|TENTATIVE\n"
+              "urlop-0043-2027-1@wakanto|0|2027-07-14|2027-07-16|Urlop: Łukasz Nowak; Kos|TENTATIVE\n"
+              "urlop-0044-2027-1@wakanto|2|2027-07-14|2027-07-15|Urlop: Zofia Żak|\n"
+              "urlop-0044-2027-2@wakanto|2|2027-07-16|2027-07-17|Urlop: Zofia Żak|\n"
+              "urlop-0044-2027-3@wakanto|2|2027-12-27|2027-12-28|Urlop: Zofia Żak|\n");
+}
+
+// A newer file imported over an older one: a moved period keeps its UID and
+// comes later in the sequence, so a calendar replaces the event.
+TEST_F(Report, IcsOfALaterSaveUpdatesTheSameEvents)
+{
+    HandIn(Plan("0043"), 1);
+    ASSERT_EQ(RunTool({"report", Plan("0043"), "--out", dir.File("before.ics")}).Status, 0);
+    ASSERT_EQ(RunTool({"new", Plan("0043"), "--force", "--year", "2027", "--employee-id", "0043", "--name", "Łukasz",
+                       "--surname", "Nowak; Kos", "--days-due", "20", "--chosen", "08-02..08-06", "--free-weekends",
+                       "--password-stdin"},
+                      "tajne\n")
+                  .Status,
+              0);
+    HandIn(Plan("0043"), 2);
+    ASSERT_EQ(RunTool({"report", Plan("0043"), "--out", dir.File("after.ics")}).Status, 0);
+    const auto before = IcsEvents(dir.File("before.ics"));
+    if (!before) GTEST_SKIP() << "python3 with the icalendar module (python3-icalendar) is not available";
+    EXPECT_EQ(*before, "2.0\nurlop-0043-2027-1@wakanto|1|2027-07-14|2027-07-16|Urlop: Łukasz Nowak; Kos|\n");
+    EXPECT_EQ(IcsEvents(dir.File("after.ics")),
+              "2.0\nurlop-0043-2027-1@wakanto|2|2027-08-02|2027-08-07|Urlop: Łukasz Nowak; Kos|\n");
+}
+
+// A folder stands for its plans; whatever else lies there is named, and a
+// link or a fifo under a plan's name is neither followed nor opened.
+TEST_F(Report, AFolderGivesItsPlansAndNamesTheRest)
+{
+    HandIn(Plan("0043"), 4);
+    std::ofstream(dir.File("passwords.csv")) << "x";
+    std::filesystem::create_directory(dir.File("old"));
+    ASSERT_EQ(RunTool({"new", dir.File("old/0099.kwgu"), "--year", "2027", "--employee-id", "0099", "--days-due", "26",
+                       "--password-stdin"},
+                      "tajne\n")
+                  .Status,
+              0);
+    std::filesystem::create_symlink(dir.File("old/0099.kwgu"), dir.File("0099.kwgu"));
+    ASSERT_EQ(::mkfifo(dir.File("0100.kwgu").c_str(), 0600), 0);
+
+    const TResult r = RunTool({"report", dir.Path().string(), "--out", dir.File("old/team.csv")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "wakanto-plan: " + dir.Path().string() + ": not plans (.kwgu), skipped: old/, passwords.csv\n" +
+                         "wakanto-plan: " + Plan("0099") +
+                         " is a symbolic link; a plan in a folder is not followed anywhere else; left out\n" +
+                         "wakanto-plan: " + Plan("0100") + " is not a regular file; left out\n");
+    EXPECT_EQ(r.Out, Plan("0042") + ": employee 0042, not handed in: never saved by the employee\n" + Plan("0044") +
+                         ": employee 0044, not handed in: never saved by the employee\n");
+    const std::string csv = ReadFile(dir.File("old/team.csv"));
+    EXPECT_NE(csv.find("\r\n'0042;Anna;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";oddany\r\n'0044;"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("0099"), std::string::npos) << csv;
+
+    const TResult sub = RunTool({"report", dir.File("old/"), "--out", dir.File("sub.csv")});
+    EXPECT_EQ(sub.Status, 0) << sub.Err;
+    EXPECT_EQ(sub.Err, "wakanto-plan: " + dir.File("old/") + ": not plans (.kwgu), skipped: team.csv\n");
 }
 
 TEST_F(Report, PdfPagesShowTheTeamAndTheConflictOnItsDay)
@@ -278,6 +356,39 @@ TEST_F(Report, TeamPagesMarkAPlanWithoutA14DayRest)
     EXPECT_NE(text->find("brak 14 kolejnych dni odpoczynku (art. 162 KP)"), std::string::npos) << *text;
 }
 
+// A long name with its id is wrapped or made smaller, never cut; a public
+// holiday on a weekday (1 and 6 January 2027) is shaded, and the legend says so.
+TEST_F(Report, TeamPagesKeepLongNamesWholeAndShadeWeekdayHolidays)
+{
+    ASSERT_EQ(RunTool({"new", Plan("0045"), "--year", "2027", "--employee-id", "KADRY-2027-0045", "--name", "Grażyna",
+                       "--surname", "Szczęsna-Wiśniewska-Brzęczyszczykiewicz", "--days-due", "26", "--password-stdin"},
+                      "tajne\n")
+                  .Status,
+              0);
+    ASSERT_EQ(RunTool({"report", Plan("0042"), Plan("0045"), "--out", dir.File("team.pdf")}).Status, 0);
+    const auto text = Output("pdftotext -raw -f 1 -l 1 " + dir.File("team.pdf") + " -");
+    if (!text) GTEST_SKIP() << "pdftotext (poppler-utils) is not available";
+    std::string joined = std::regex_replace(*text, std::regex("\\s+"), " ");
+    EXPECT_NE(joined.find("Brzęczyszczykiewicz"), std::string::npos) << *text;
+    EXPECT_NE(joined.find("KADRY‑2027‑0045"), std::string::npos) << *text;  // non-breaking hyphens
+    EXPECT_EQ(joined.find("…"), std::string::npos) << *text;
+    EXPECT_NE(joined.find("święto w dzień powszedni"), std::string::npos) << *text;
+
+    ASSERT_EQ(RunTool({"report", Plan("0042"), "--out", dir.File("team.png")}).Status, 0);
+    QImage png(QString::fromStdString(dir.File("team.png")));
+    ASSERT_FALSE(png.isNull());
+    // The day row of the first page: 1 January, a Friday and a holiday, is
+    // shaded where 4 January, a plain Monday, is white.
+    const auto dayCell = [&](int day) {
+        const double mmToPx = png.width() / 297.0;
+        const double x = (8 + 50 + (day - 0.5) * ((297 - 16 - 50 - 11) / 92.0)) * mmToPx;
+        return png.pixelColor(int(x), int((24 + 4 + 0.5) * mmToPx));  // above the figure
+    };
+    EXPECT_NE(dayCell(1), QColor(Qt::white)) << dayCell(1).name().toStdString();
+    EXPECT_EQ(dayCell(6), dayCell(1)) << dayCell(6).name().toStdString();
+    EXPECT_NE(dayCell(4), dayCell(1)) << dayCell(4).name().toStdString();
+}
+
 TEST_F(Report, SvgAndPngHoldAllPagesInOnePicture)
 {
     ASSERT_EQ(RunTool(ReportArgs("team.svg", {"--max-away", "2"})).Status, 0);
@@ -318,11 +429,11 @@ TEST_F(Report, CsvKeepsIdsPeriodsAndConflictsForASpreadsheet)
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(ReadFile(dir.File("team.csv")),
               "\xEF\xBB\xBFIdentyfikator;Imię;Nazwisko;Należny;Zaległy;Wybrane;Pozostało;Ponad limit;Okresy urlopu;"
-              "Odpoczynek 14 dni;Zaległy do 30.09;Dni ponad 1 nieobecnych\r\n"
-              "'0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak;3\r\n"
-              "'0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak;2\r\n"
-              "'0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak;2\r\n"
-              "'0045;Jan;;26;0;1;25;nie;12.11–12.11;nie;tak;0\r\n");
+              "Odpoczynek 14 dni;Zaległy do 30.09;Dni ponad 1 nieobecnych;Stan planu\r\n"
+              "'0042;Anna;Kowalska;26;4;11;19;nie;05.07–16.07, 22.12;tak;tak;3;nie oddany\r\n"
+              "'0043;Łukasz;\"Nowak; Kos\";20;0;2;18;nie;14.07–15.07;nie;tak;2;nie oddany\r\n"
+              "'0044;Zofia;Żak;2;0;3;-1;tak;14.07, 16.07, 27.12;nie;tak;2;nie oddany\r\n"
+              "'0045;Jan;;26;0;1;25;nie;12.11–12.11;nie;tak;0;nie oddany\r\n");
 }
 
 // Texts from plans that a spreadsheet would run are written so that it
@@ -378,6 +489,7 @@ TEST_F(Report, TheYearIsTheOneMostPlansShare)
 // conflict filled red.
 TEST_F(Report, XlsxHoldsTypedCellsFrozenHeadersAndRedConflicts)
 {
+    HandIn(Plan("0043"), 1);
     ASSERT_EQ(RunTool(ReportArgs("team.xlsx", {"--max-away", "2"})).Status, 0);
     const auto read = Output(
         "/usr/bin/python3 -c '\n"
@@ -390,6 +502,8 @@ TEST_F(Report, XlsxHoldsTypedCellsFrozenHeadersAndRedConflicts)
         "    print([(c.value, type(c.value).__name__) for c in row])\n"
         "p = wb[\"Okresy\"]\n"
         "print([(c.value, c.number_format) for c in p[2]])\n"
+        "print([c.value for c in p[3]])\n"
+        "print([c.fill.fgColor.rgb if c.fill.fill_type else None for c in s[\"M\"][1:]])\n"
         "a = wb[\"Nieobecni\"]\n"
         "for row in a.iter_rows(min_row=195, max_row=198):\n"
         "    print([c.value for c in row], row[0].fill.fgColor.rgb if row[0].fill.fill_type else None,\n"
@@ -402,16 +516,23 @@ TEST_F(Report, XlsxHoldsTypedCellsFrozenHeadersAndRedConflicts)
               "Pracownicy A2\nOkresy A2\nNieobecni A2\n"
               "[('Identyfikator', 'str'), ('Imię', 'str'), ('Nazwisko', 'str'), ('Należny', 'str'), ('Zaległy', 'str'), "
               "('Wybrane', 'str'), ('Pozostało', 'str'), ('Ponad limit', 'str'), ('Okresy urlopu', 'str'), "
-              "('Odpoczynek 14 dni', 'str'), ('Zaległy do 30.09', 'str'), ('Dni ponad 2 nieobecnych', 'str')]\n"
+              "('Odpoczynek 14 dni', 'str'), ('Zaległy do 30.09', 'str'), ('Dni ponad 2 nieobecnych', 'str'), "
+              "('Stan planu', 'str')]\n"
               "[('0042', 'str'), ('Anna', 'str'), ('Kowalska', 'str'), (26, 'int'), (4, 'int'), (11, 'int'), "
-              "(19, 'int'), ('nie', 'str'), ('05.07–16.07, 22.12', 'str'), ('tak', 'str'), ('tak', 'str'), (1, 'int')]\n"
+              "(19, 'int'), ('nie', 'str'), ('05.07–16.07, 22.12', 'str'), ('tak', 'str'), ('tak', 'str'), (1, 'int'), "
+              "('nie oddany', 'str')]\n"
               "[('0043', 'str'), ('Łukasz', 'str'), ('Nowak; Kos', 'str'), (20, 'int'), (0, 'int'), (2, 'int'), "
-              "(18, 'int'), ('nie', 'str'), ('14.07–15.07', 'str'), ('nie', 'str'), ('tak', 'str'), (1, 'int')]\n"
+              "(18, 'int'), ('nie', 'str'), ('14.07–15.07', 'str'), ('nie', 'str'), ('tak', 'str'), (1, 'int'), "
+              "('oddany', 'str')]\n"
               "[('0044', 'str'), ('Zofia', 'str'), ('Żak', 'str'), (2, 'int'), (0, 'int'), (3, 'int'), "
-              "(-1, 'int'), ('tak', 'str'), ('14.07, 16.07, 27.12', 'str'), ('nie', 'str'), ('tak', 'str'), (1, 'int')]\n"
+              "(-1, 'int'), ('tak', 'str'), ('14.07, 16.07, 27.12', 'str'), ('nie', 'str'), ('tak', 'str'), (1, 'int'), "
+              "('nie oddany', 'str')]\n"
               "[('0042', 'General'), ('Anna', 'General'), ('Kowalska', 'General'), "
               "(datetime.datetime(2027, 7, 5, 0, 0), 'dd.mm.yyyy'), (datetime.datetime(2027, 7, 16, 0, 0), 'dd.mm.yyyy'), "
-              "(12, 'General')]\n"
+              "(12, 'General'), (10, 'General')]\n"
+              // 22.12.2027, a Wednesday, one day either way.
+              "['0042', 'Anna', 'Kowalska', datetime.datetime(2027, 12, 22, 0, 0), datetime.datetime(2027, 12, 22, 0, 0), 1, 1]\n"
+              "['FFFF0000', None, 'FFFF0000']\n"
               "[datetime.datetime(2027, 7, 13, 0, 0), 1] None None\n"
               "[datetime.datetime(2027, 7, 14, 0, 0), 3] FFFF0000 FFFF0000\n"
               "[datetime.datetime(2027, 7, 15, 0, 0), 2] None None\n"

@@ -71,7 +71,7 @@ TEST(PlanFile, APlanWhoseSaveWasCutShortIsReadFromItsSafetyCopy)
         {{"show", "--json", plan}, "\"chosenDays\": [\"2027-07-05\"]"},
         {{"check", plan}, plan + ": no problems found\n"},
         {{"decode", plan}, before.Document() + "\n"},
-        {{"report", plan, "--out", dir.File("team.csv")}, "0042;Anna;Kowalska;26;0;1;25;nie;05.07–05.07;nie;tak\r\n"},
+        {{"report", plan, "--out", dir.File("team.csv")}, "0042;Anna;Kowalska;26;0;1;25;nie;05.07–05.07;nie;tak;nie oddany\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

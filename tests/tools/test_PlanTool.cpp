@@ -337,9 +337,9 @@ TEST(PlanTool, CommandHelpComesFromTheOptionTable)
               "  --raw       write the bytes as stored (code page 1250) instead of UTF-8\n"
               "  -h, --help  show this help\n");
     const std::string newHelp = RunTool({"new", "--help"}).Out;
-    for (const char* line : {"\n  --year YEAR           the plan's year, 1900..2100 (default: the current year)\n",
-                             "\n  --free DATES          days that cannot be chosen (repeatable)\n",
-                             "\n  --force               replace FILE if it exists\n"})
+    for (const char* line : {"\n  --year YEAR             the plan's year, 1900..2100 (default: the current year)\n",
+                             "\n  --free DATES            days that cannot be chosen (repeatable)\n",
+                             "\n  --force                 replace FILE if it exists\n"})
         EXPECT_NE(newHelp.find(line), std::string::npos) << line;
 
     const TToolRun tool = RunTool({"--help"});

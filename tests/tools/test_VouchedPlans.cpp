@@ -121,7 +121,9 @@ TEST(VouchedPlans, AGenuineStaffIsReadWithEachCounter)
     ASSERT_EQ(report.Status, 0) << report.Err;
     EXPECT_EQ(report.Err, "");
     EXPECT_EQ(report.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n" + staff.Jan +
-                              ": employee 0043, year 2027, counter 0, vouched for\n");
+                              ": employee 0043, year 2027, counter 0, vouched for\n" + staff.Anna +
+                              ": employee 0042, not handed in: never saved by the employee\n" + staff.Jan +
+                              ": employee 0043, not handed in: never saved by the employee\n");
     const TToolRun check = RunTool({"check", staff.Anna, "--key", staff.Key});
     EXPECT_EQ(check.Status, 0) << check.Err;
     EXPECT_TRUE(Has(check.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n")) << check.Out;
@@ -145,6 +147,72 @@ TEST(VouchedPlans, AGenuineStaffIsReadWithEachCounter)
     const TToolRun putBack = staff.Report();
     EXPECT_EQ(putBack.Status, 0);
     EXPECT_TRUE(Has(putBack.Out, staff.Anna + ": employee 0042, year 2027, counter 0, vouched for\n"));
+}
+
+// show --key says whether the key vouches, in words and in JSON; without
+// the key, nothing is said of it.
+TEST(VouchedPlans, ShowWithTheKeySaysWhetherItVouches)
+{
+    TVouchedStaff staff;
+    SealedToHr(staff);
+    const struct {
+        std::string Path;
+        int Status;
+        std::string Line, Json;
+    } cases[] = {
+        {staff.Jan, 0, "Vouched for:          yes, by the key\n", "  \"vouched\": true,\n"},
+        {staff.Anna, 1, "Vouched for:          no: made without the key\n", "  \"vouched\": false,\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const TToolRun text = RunTool({"show", c.Path, "--key", staff.Key});
+        EXPECT_EQ(text.Status, c.Status) << text.Err;
+        EXPECT_TRUE(Has(text.Out, c.Line)) << text.Out;
+        const TToolRun json = RunTool({"show", "--json", c.Path, "--key", staff.Key});
+        EXPECT_EQ(json.Status, c.Status) << json.Err;
+        EXPECT_TRUE(Has(json.Out, c.Json)) << json.Out;
+    }
+    const TToolRun own = RunTool({"show", "--json", staff.Jan, "--password-stdin"}, "jan\n");
+    EXPECT_EQ(own.Status, 0) << own.Err;
+    EXPECT_FALSE(Has(own.Out, "vouched")) << own.Out;
+}
+
+// A script gives the key's passphrase in a file of its own, never on the
+// command line; the staff is sealed on several threads, each plan with its
+// own password and vouched for.
+TEST(VouchedPlans, NewBatchReadsTheKeysPassphraseFromAFile)
+{
+    TempDir dir;
+    const std::string key = dir.File("hr");
+    ASSERT_EQ(RunTool({"keygen", "--out", key, "--passphrase-stdin"}, "zdanie kadr\n").Status, 0);
+    WriteBytes(dir.File("staff.csv"), "id;name;surname;days-due;days-carried;password\n"
+                                      "0042;Anna;Kos;26;0;anna\n0043;Jan;Lis;26;0;jan\n0044;Ewa;Bób;26;0;ewa\n");
+    const std::string passphrase = dir.File("passphrase");
+    WriteBytes(passphrase, "zdanie kadr\r\n");
+    ASSERT_EQ(::chmod(passphrase.c_str(), 0640), 0);
+    const std::vector<std::string> batch = {"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"),
+                                            "--year", "2027", "--seal", "--key", key, "--passphrase-file", passphrase};
+    const TToolRun open = RunTool(batch);
+    EXPECT_EQ(open.Status, 1);
+    EXPECT_TRUE(Has(open.Err, "the passphrase file " + passphrase + " is accessible to other users")) << open.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("plans")));
+    EXPECT_EQ(RunTool({"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"), "--passphrase-file",
+                       passphrase})
+                  .Status,
+              2);
+
+    ASSERT_EQ(::chmod(passphrase.c_str(), 0600), 0);
+    const TToolRun made = RunTool(batch);
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    EXPECT_EQ(made.Err, "");  // no terminal: no progress
+    for (const auto& [id, password] : {std::pair{"0042", "anna"}, std::pair{"0043", "jan"}, std::pair{"0044", "ewa"}}) {
+        const std::string plan = dir.File("plans/") + id + ".kwgu";
+        EXPECT_EQ(RunTool({"show", plan, "--password-stdin"}, std::string(password) + "\n").Status, 0) << id;
+        EXPECT_EQ(RunTool({"show", plan, "--password-stdin"}, "anna-x\n").Status, 1) << id;
+        const TToolRun vouched = RunTool({"check", plan, "--key", key, "--password-stdin"},
+                                         "zdanie kadr\n");
+        EXPECT_TRUE(Has(vouched.Out, std::string(id) + ", year 2027, counter 0, vouched for")) << vouched.Err;
+    }
 }
 
 TEST(VouchedPlans, EveryCommandThatMakesSealedPlansVouchesWithTheKey)

@@ -172,8 +172,12 @@ private slots:
             QVERIFY(cell.width() > 4 && cell.height() > 4);
             // Near the corner, away from the day's number.
             const QColor page = Page(team, year).pixelColor(cell.topLeft() + QPoint(2, 2));
-            QVERIFY2(page == calendar, qPrintable(QStringLiteral("%1 page: %2, calendar: %3")
-                                                      .arg(team ? "team" : "employee", page.name(), calendar.name())));
+            // The team page shades a public holiday on a weekday (6 January)
+            // that shows no leave, where the calendar shows a free day.
+            const bool holiday = team && day == 6 && !year.IsChosen(1, 6) && !year.IsUnchangeable(1, 6);
+            const QColor expected = holiday ? QColor(255, 214, 153) : calendar;
+            QVERIFY2(page == expected, qPrintable(QStringLiteral("%1 page: %2, expected: %3")
+                                                      .arg(team ? "team" : "employee", page.name(), expected.name())));
         }
     }
 
@@ -293,8 +297,8 @@ private slots:
         const QString text = QString::fromUtf8(file.readAll());
         QCOMPARE(text.count(QStringLiteral("BEGIN:VEVENT")), 2);
         for (const char* expected :
-             {"UID:urlop-0042-20270705@wakanto", "DTSTART;VALUE=DATE:20270705", "DTEND;VALUE=DATE:20270710",
-              "UID:urlop-0042-20270714@wakanto", "DTSTART;VALUE=DATE:20270714", "DTEND;VALUE=DATE:20270715",
+             {"UID:urlop-0042-2027-1@wakanto", "DTSTART;VALUE=DATE:20270705", "DTEND;VALUE=DATE:20270710",
+              "UID:urlop-0042-2027-2@wakanto", "DTSTART;VALUE=DATE:20270714", "DTEND;VALUE=DATE:20270715",
               "SUMMARY:Urlop: Łucja Świętek"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }

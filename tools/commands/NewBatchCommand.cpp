@@ -347,6 +347,13 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     }
     if (rows.empty()) throw TToolError::Failure(Format(_("{1} has no rows below its header"), {staff}));
 
+    // Sealed before anything is written: the key derivations are the long
+    // part, and a failure among them leaves nothing behind.
+    std::vector<TSealing::TRequest> requests;
+    if (sealing.Sealed())
+        for (const TRow& row : rows) requests.push_back({row.Password, row.IdEmployee, year});
+    const auto envelopes = sealing.ForAll(requests, io);
+
     TStaging staging(*dir, io.Err);
     staging.Start();
     // Before any plan is written, so that the substitute days can still be given.
@@ -355,9 +362,10 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     // the list had tabs (Excel's "Unicode text").
     TPasswordList passwords(header->Polish ? TPasswordList::THeaders::Polish : TPasswordList::THeaders::English,
                             separator == '\t' ? ';' : separator);
-    for (const TRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TRow& row = rows[i];
         row.Made->WriteAt(staging.Fd(), row.FileName, staging.Shown(row.FileName),
-                          sealing.For(row.Password, row.IdEmployee, year).get());
+                          envelopes.empty() ? nullptr : envelopes[i].get());
         const auto& listed = row.Listed;
         passwords.Add(listed[0], listed[1], listed[2], listed[3], listed[4]);
     }

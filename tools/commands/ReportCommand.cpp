@@ -1,14 +1,18 @@
 #include "ReportCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 #include <map>
 #include <ostream>
 
 #include "CodePage1250.h"
 #include "Csv.h"
+#include "OwnFolder.h"
 #include "PlanFile.h"
 #include "PlanChecker.h"
 #include "PlanCommand.h"
@@ -18,6 +22,7 @@
 #include "uLabourCode.h"
 #include "uPlanLimits.h"
 #include "uCalendarFile.h"
+#include "uFileDescriptor.h"
 
 namespace {
 
@@ -60,6 +65,54 @@ std::string Joined(const std::vector<std::string>& parts)
     return text;
 }
 
+// A folder's entries sorted; what is not a plan file named, never followed
+// or opened: anyone who can write the folder may have put a link, a fifo or
+// a device there.
+struct TFolderPlans {
+    std::vector<std::string> Plans;       // paths of regular .kwgu files
+    std::vector<std::string> NotPlans;    // names of regular files of another kind
+    std::vector<std::string> Refused;     // messages: .kwgu names that are not regular files
+};
+
+// Nothing when `path` is not a folder (a plan is read as a file).
+std::optional<TFolderPlans> ReadFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOTDIR || errno == ENOENT) return std::nullopt;
+        throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
+    }
+    TFileDescriptor folder(fd);
+    std::vector<std::string> names;
+    if (!TOwnFolder::Names(folder.Get(), names))
+        throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
+    std::sort(names.begin(), names.end());
+    const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
+    TFolderPlans found;
+    for (const std::string& name : names) {
+        struct stat st{};
+        const bool plan = Extension(name) == "kwgu";
+        if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (plan)
+                found.Refused.push_back(Format(
+                    _("{1}; left out"), {Format(_("cannot read {1}: {2}"), {prefix + name, std::strerror(errno)})}));
+            continue;
+        }
+        if (S_ISREG(st.st_mode)) {
+            (plan ? found.Plans : found.NotPlans).push_back(plan ? prefix + name : name);
+        } else if (plan) {
+            found.Refused.push_back(S_ISLNK(st.st_mode)
+                                        ? Format(_("{1} is a symbolic link; a plan in a folder is not followed "
+                                                   "anywhere else; left out"),
+                                                 {prefix + name})
+                                        : Format(_("{1} is not a regular file; left out"), {prefix + name}));
+        } else {
+            found.NotPlans.push_back(S_ISDIR(st.st_mode) ? name + "/" : name);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& year, std::string& problem)
@@ -89,6 +142,11 @@ std::string TReportCommand::PeriodsCell(const TPlanYear& plan)
     return plan.PeriodsText();
 }
 
+std::string TReportCommand::HandedInText(const TPlanYear& plan)
+{
+    return plan.HandedIn() ? "oddany" : "nie oddany";
+}
+
 int TReportCommand::DaysOverLimit(const TPlanYear& plan, const std::array<std::array<int, 31>, 12>& away, int maxAway)
 {
     int days = 0;
@@ -105,6 +163,7 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway
                                        "Zaległy",       "Wybrane",     "Pozostało",       "Ponad limit",
                                        "Okresy urlopu", "Odpoczynek 14 dni", "Zaległy do 30.09"};
     if (maxAway >= 0) header.push_back("Dni ponad " + std::to_string(maxAway) + " nieobecnych");
+    header.push_back("Stan planu");
     std::string csv = "\xEF\xBB\xBF" + TCsv::Row(header, Separator);
     const auto yesNo = [](bool b) { return b ? "tak" : "nie"; };
     const auto away = AwayCounts(plans);
@@ -116,6 +175,7 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway
                                         yesNo(plan.OverLimit()), PeriodsCell(plan), yesNo(findings.RestOf14Days),
                                         yesNo(findings.CarriedOverCovered)};
         if (maxAway >= 0) row.push_back(std::to_string(DaysOverLimit(plan, away, maxAway)));
+        row.push_back(HandedInText(plan));
         csv += TCsv::Row(row, Separator);
     }
     return csv;
@@ -128,7 +188,7 @@ std::string TReportCommand::Summary() const
 
 std::string TReportCommand::Synopsis() const
 {
-    return _("PLAN... --out FILE [--year YEAR] [--max-away N] [--force]");
+    return _("PLAN|FOLDER... --out FILE [--year YEAR] [--max-away N] [--force]");
 }
 
 std::string TReportCommand::Description() const
@@ -145,12 +205,23 @@ std::string TReportCommand::Description() const
              "  .xlsx  a workbook: the same figures as numbers, the periods with their\n"
              "         dates, and the number of employees away on each day, the days\n"
              "         over --max-away filled red\n"
-             "  .ics   iCalendar: one all-day event per continuous period per employee;\n"
-             "         importing a newer file updates the events instead of doubling them\n"
+             "  .ics   iCalendar: one all-day event per continuous period per employee,\n"
+             "         its UID the employee, year and period's number, its SEQUENCE the\n"
+             "         plan's counter: importing a newer file updates the events instead\n"
+             "         of doubling them; a period that is gone stays in a calendar it was\n"
+             "         imported into (subscribe to the file instead to follow it whole)\n"
              "  .pdf   the team's year: employees in rows, the days of a quarter in\n"
              "         columns, as many rows per A4 landscape page as stay legible, a\n"
              "         larger team continued on the next pages; .svg and .png give the\n"
              "         pages as one picture\n"
+             "\n"
+             "A FOLDER stands for every plan (.kwgu) in it, not in its subfolders; its\n"
+             "other entries are named as skipped, and a .kwgu that is a symbolic link,\n"
+             "a fifo or anything but a regular file is named and left out unopened.\n"
+             "Every format marks the plans that their employees never saved (counter 0)\n"
+             "as \"nie oddany\" (the .ics as tentative events), and each is named on\n"
+             "standard output as not handed in. The .xlsx periods give calendar days and\n"
+             "working days (no weekend, public holiday or free day of the plan).\n"
              "\n"
              "Plans are read as the program reads them, classic ones without their\n"
              "passwords, sealed ones with --key (one key for the whole staff) or each with\n"
@@ -220,21 +291,46 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         ledger = ReadLedger(*ledgerPath);
     }
 
+    // A folder stands for the plans in it, not those of its subfolders.
+    std::vector<std::string> paths;
+    std::vector<std::string> skipped;
+    for (const std::string& given : args.Positionals) {
+        const auto folder = ReadFolder(given);
+        if (!folder) {
+            paths.push_back(given);
+            skipped.emplace_back();
+            continue;
+        }
+        if (!folder->NotPlans.empty())
+            io.Err << "wakanto-plan: "
+                   << Format(_("{1}: not plans (.kwgu), skipped: {2}"), {given, Joined(folder->NotPlans)}) << '\n';
+        if (folder->Plans.empty() && folder->Refused.empty())
+            io.Err << "wakanto-plan: " << Format(_("{1}: no plan (.kwgu) in the folder"), {given}) << '\n';
+        for (const std::string& plan : folder->Plans) {
+            paths.push_back(plan);
+            skipped.emplace_back();
+        }
+        for (const std::string& refused : folder->Refused) {
+            paths.push_back({});
+            skipped.push_back(refused);
+        }
+    }
+
     // Every plan is read first: the year is the one asked for, else the one
     // most of the plans share (the earliest of a tie), so that a stray plan
     // of another year cannot decide it.
     // Messages in the order of the plans given.
-    std::vector<std::string> skipped(args.Positionals.size());
-    std::vector<std::string> vouchLines(args.Positionals.size());
-    std::vector<bool> vouched(args.Positionals.size(), false);
+    std::vector<std::string> vouchLines(paths.size());
+    std::vector<bool> vouched(paths.size(), false);
     // With the key, which plan each file says it is, and its counter.
-    std::vector<std::optional<TPlanIdentity>> claims(args.Positionals.size());
-    std::vector<std::int32_t> counters(args.Positionals.size(), 0);
+    std::vector<std::optional<TPlanIdentity>> claims(paths.size());
+    std::vector<std::int32_t> counters(paths.size(), 0);
     bool anyVouched = false;
     std::vector<std::pair<std::size_t, TPlanYear>> read;
     std::map<std::int32_t, std::size_t> yearCounts;
-    for (std::size_t i = 0; i < args.Positionals.size(); ++i) {
-        const std::string& path = args.Positionals[i];
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!skipped[i].empty()) continue;
+        const std::string& path = paths[i];
         try {
             TWorkingWithSingleXML plan;
             const TLoadedPlan loaded = OpenPlanFor(path, plan, secrets, io.Err);
@@ -272,10 +368,10 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         if (claims[i] && secrets.Refuses(vouched[i]) && skipped[i].empty()) {
             skipped[i] = anyVouched ? Format(_("{1} is not vouched for by the key, unlike the other plans: it may "
                                                "have been replaced; left out"),
-                                             {args.Positionals[i]})
+                                             {paths[i]})
                                     : Format(_("{1} is not vouched for by the key, which vouches for plans: it may "
                                                "have been replaced; left out"),
-                                             {args.Positionals[i]});
+                                             {paths[i]});
             claims[i].reset();
         }
     // Two files that claim the same employee and year: one is a copy, and
@@ -288,11 +384,11 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         for (const std::size_t i : files) {
             std::vector<std::string> others;
             for (const std::size_t other : files)
-                if (other != i) others.push_back(args.Positionals[other]);
+                if (other != i) others.push_back(paths[other]);
             if (skipped[i].empty())
                 skipped[i] = Format(_("{1}: employee {2}, year {3}, as {4} says too: one of them may be a copy; "
                                       "left out"),
-                                    {args.Positionals[i], TCodePage1250::ToUtf8ForDisplay(plan.first),
+                                    {paths[i], TCodePage1250::ToUtf8ForDisplay(plan.first),
                                      std::to_string(plan.second), Joined(others)});
         }
     }
@@ -306,7 +402,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             if (highest && *highest > counters[i] && skipped[i].empty())
                 skipped[i] = Format(_("{1}: counter {2} is below {3}, the highest that {4} has seen of the "
                                       "employee {5} in {6}: an older copy may have been put back; left out"),
-                                    {args.Positionals[i], std::to_string(counters[i]), std::to_string(*highest),
+                                    {paths[i], std::to_string(counters[i]), std::to_string(*highest),
                                      *ledgerPath, TCodePage1250::ToUtf8ForDisplay(claims[i]->IdEmployee),
                                      std::to_string(claims[i]->Year)});
         }
@@ -316,17 +412,23 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
             throw TToolError::Failure(
                 Format(_("cannot write the ledger {1}: {2}"), {*ledgerPath, std::strerror(written.Error)}));
     };
+    std::vector<std::string> notHandedIn;
     for (auto& [i, year] : read) {
         if (!skipped[i].empty()) continue;
         if (year.Year != team.Year) {
             skipped[i] = Format(_("{1}: a plan for {2}, not {3}; left out"),
-                                {args.Positionals[i], std::to_string(year.Year), std::to_string(team.Year)});
+                                {paths[i], std::to_string(year.Year), std::to_string(team.Year)});
             continue;
         }
+        // The counter rises at every save the employee makes.
+        if (!year.HandedIn())
+            notHandedIn.push_back(Format(_("{1}: employee {2}, not handed in: never saved by the employee"),
+                                         {paths[i], year.IdEmployee}));
         team.Plans.push_back(std::move(year));
     }
     for (const std::string& line : vouchLines)
         if (!line.empty()) io.Out << line << '\n';
+    for (const std::string& line : notHandedIn) io.Out << line << '\n';
     bool anySkipped = false;
     for (const std::string& line : skipped) {
         if (line.empty()) continue;
@@ -341,7 +443,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::string bytes;
     if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
     else if (format == "xlsx") bytes = Workbook(team);
-    else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr));
+    else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr), true);
     else {
         try {
             bytes = drawer_->Team(team, format);

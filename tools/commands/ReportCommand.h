@@ -34,6 +34,9 @@ public:
     // The periods as a cell: a lone one-day period written as a range.
     static std::string PeriodsCell(const TPlanYear& plan);
 
+    // "oddany", or "nie oddany" for a plan its employee never saved.
+    static std::string HandedInText(const TPlanYear& plan);
+
     // The days `plan` is away on which more than `maxAway` are.
     static int DaysOverLimit(const TPlanYear& plan, const std::array<std::array<int, 31>, 12>& away, int maxAway);
 

@@ -1,6 +1,7 @@
 // The report as an Excel workbook, written by libxlsxwriter: typed cells, so
 // that no id loses its zeros and no period turns into another date.
 
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "ToolError.h"
 #include "Translate.h"
 #include "uLabourCode.h"
+#include "uPolishHolidays.h"
 
 using namespace std::chrono;
 
@@ -66,6 +68,21 @@ lxw_datetime Date(const year_month_day& d)
     return {int(d.year()), int(unsigned(d.month())), int(unsigned(d.day())), 0, 0, 0};
 }
 
+// The period's days that are working days whatever the plan frees: neither
+// a weekend nor a public holiday, nor free in the plan.
+int WorkingDays(const TPlanYear& plan, const TPlanYear::TPeriod& period, const std::vector<year_month_day>& holidays)
+{
+    int count = 0;
+    for (sys_days d{period.First}; d <= sys_days{period.Last}; d += days{1}) {
+        const year_month_day ymd{d};
+        const unsigned m = unsigned(ymd.month()), day = unsigned(ymd.day());
+        if (!plan.IsWeekend(m, day) && !plan.IsFree(m, day) &&
+            std::find(holidays.begin(), holidays.end(), ymd) == holidays.end())
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 std::string TReportCommand::Workbook(const TTeamYear& team)
@@ -111,6 +128,8 @@ std::string TReportCommand::Workbook(const TTeamYear& team)
                                       "Zaległy",       "Wybrane",     "Pozostało",         "Ponad limit",
                                       "Okresy urlopu", "Odpoczynek 14 dni", "Zaległy do 30.09"};
     if (team.MaxAway >= 0) names.push_back("Dni ponad " + std::to_string(team.MaxAway) + " nieobecnych");
+    names.push_back("Stan planu");
+    const lxw_col_t handedInColumn = lxw_col_t(names.size() - 1);
     header(staff, names);
     worksheet_set_column(staff, 0, 2, 16, nullptr);
     worksheet_set_column(staff, 8, 8, 30, nullptr);
@@ -132,11 +151,14 @@ std::string TReportCommand::Workbook(const TTeamYear& team)
             const int over = DaysOverLimit(plan, away, team.MaxAway);
             worksheet_write_number(staff, row, 11, over, over > 0 ? red : nullptr);
         }
+        worksheet_write_string(staff, row, handedInColumn, HandedInText(plan).c_str(),
+                               plan.HandedIn() ? nullptr : red);
         ++row;
     }
 
     lxw_worksheet* periods = workbook_add_worksheet(book, "Okresy");
-    header(periods, {"Identyfikator", "Imię", "Nazwisko", "Od", "Do", "Dni kalendarzowe"});
+    header(periods, {"Identyfikator", "Imię", "Nazwisko", "Od", "Do", "Dni kalendarzowe", "Dni robocze"});
+    const auto holidays = TPolishHolidays::Of(team.Year);
     worksheet_set_column(periods, 0, 4, 14, nullptr);
     row = 1;
     for (const TPlanYear& plan : team.Plans) {
@@ -147,6 +169,7 @@ std::string TReportCommand::Workbook(const TTeamYear& team)
             writeDate(periods, row, 3, p.First, date);
             writeDate(periods, row, 4, p.Last, date);
             worksheet_write_number(periods, row, 5, double((sys_days{p.Last} - sys_days{p.First}).count() + 1), nullptr);
+            worksheet_write_number(periods, row, 6, WorkingDays(plan, p, holidays), nullptr);
             ++row;
         }
     }

@@ -80,7 +80,8 @@ std::string CommentLines(const std::string& cp1250)
     }
 }
 
-void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
+// `vouched`: with --key, whether the key vouches for the plan.
+void ShowText(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched, std::ostream& out)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
@@ -106,6 +107,7 @@ void ShowText(const TWorkingWithSingleXML& plan, std::ostream& out)
     line(_("Limit check"), p.CheckRange ? _("on") : _("off"));
     line(_("Counter"), std::to_string(e.Checksum));
     if (plan.IsSealed()) line(_("Envelope"), SealedEnvelope(plan));
+    if (vouched) line(_("Vouched for"), *vouched ? _("yes, by the key") : _("no: made without the key"));
     line(count(_("Free days ({1})"), p.FreeDays.size()), ReadableList(p.FreeDays));
     line(count(_("Chosen days ({1})"), e.SelectedDays.size()), ReadableList(e.SelectedDays));
     line(count(_("Unchangeable ({1})"), e.UnchangeableDays.size()), ReadableList(e.UnchangeableDays));
@@ -174,7 +176,7 @@ std::string JsonLabourCode(const std::optional<TLabourCodeFindings>& findings)
 
 // Built whole before anything is written: a text that does not convert
 // stops the command with no half object on standard output.
-std::string Json(const TWorkingWithSingleXML& plan)
+std::string Json(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
@@ -198,6 +200,7 @@ std::string Json(const TWorkingWithSingleXML& plan)
     if (plan.IsSealed())
         out << "  \"envelope\": \"sealed\",\n"
             << "  \"recipientSlot\": " << (HasRecipientSlot(plan) ? "true" : "false") << ",\n";
+    if (vouched) out << "  \"vouched\": " << (*vouched ? "true" : "false") << ",\n";
     out
         << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
         << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
@@ -225,7 +228,8 @@ std::string TShowCommand::Description() const
     return _("Shows the plan: year, employee, days due, carried over, available, chosen and\n"
              "left, the free, chosen and unchangeable days as dates, the limit check, the\n"
              "counter and the comment. The password is never shown. A sealed plan is opened\n"
-             "with its password or --key, and shows its envelope.\n"
+             "with its password or --key, and shows its envelope; with --key, whether the\n"
+             "key vouches for it (in JSON, \"vouched\").\n"
              "\n"
              "Then what the Polish labour code asks of the plan, each line naming its\n"
              "article: the longest rest and whether it reaches 14 days in a row (Art. 162),\n"
@@ -247,8 +251,9 @@ int TShowCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolI
     // With --key, the plans check refuses were refused already; one the key
     // does not vouch for is shown, and the status says it, as check does.
     const bool refused = loaded.Secrets.ByKey() && loaded.Secrets.Refuses(loaded.Vouched);
-    if (args.Has("json")) io.Out << Json(loaded.Plan);
-    else ShowText(loaded.Plan, io.Out);
+    const std::optional<bool> vouched = loaded.Secrets.ByKey() ? std::optional<bool>(loaded.Vouched) : std::nullopt;
+    if (args.Has("json")) io.Out << Json(loaded.Plan, vouched);
+    else ShowText(loaded.Plan, vouched, io.Out);
     if (refused)
         io.Err << "wakanto-plan: "
                << Format(_("{1} is not vouched for by the key, which vouches for plans: it may have been replaced"),
