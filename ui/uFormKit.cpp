@@ -1,9 +1,9 @@
 #include "uFormKit.h"
 
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QToolButton>
 
 #include "uApplication.h"
@@ -32,15 +32,27 @@ char KeyChar(const QKeyEvent& event)
     }
 }
 
-QPixmap Picture(const QString& name, QSize size)
+// Read as PNG by name: a reader left to guess the format would load every
+// image format plugin (the SVG one with its library) to ask it.
+static QPixmap ReadPng(const QString& file)
 {
     InitPictures();
-    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(name));
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap Picture(const QString& name, QSize size)
+{
+    return ReadPng(QStringLiteral(":/pictures/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(ReadPng(QStringLiteral(":/pictures/org.wakanto.Wakanto-%1.png").arg(size)));
+    return icon;
 }
 
 QIcon Glyph(const QString& name)
