@@ -1,10 +1,15 @@
 #include "uFormKit.h"
 
+#include <QIconEngine>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 #include "uApplication.h"
 
@@ -47,12 +52,49 @@ QPixmap Picture(const QString& name, QSize size)
     return ReadPng(QStringLiteral(":/pictures/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
 }
 
+namespace {
+
+// The application icon's PNGs, each read only when a size near it is first
+// asked for: most runs never draw the large ones.
+class TApplicationIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int wanted = std::max(size.width(), size.height());
+        int chosen = Sizes.back();
+        for (const int available : Sizes)
+            if (available >= wanted) {
+                chosen = available;
+                break;
+            }
+        QPixmap& read = Read[chosen];
+        if (read.isNull()) read = ReadPng(QStringLiteral(":/pictures/org.wakanto.Wakanto-%1.png").arg(chosen));
+        return chosen == wanted && size.width() == size.height()
+                   ? read
+                   : read.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QIconEngine* clone() const override { return new TApplicationIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : Sizes) sizes << QSize(size, size);
+        return sizes;
+    }
+
+private:
+    static constexpr std::array Sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    std::map<int, QPixmap> Read;
+};
+
+}  // namespace
+
 QIcon ApplicationIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(ReadPng(QStringLiteral(":/pictures/org.wakanto.Wakanto-%1.png").arg(size)));
-    return icon;
+    return QIcon(new TApplicationIconEngine);
 }
 
 QIcon Glyph(const QString& name)
