@@ -46,7 +46,7 @@ check "libsodium among the dependencies" "$(grep -o 'libsodium[0-9]*' <<<"$depen
 # Printing and calendar files are modules the program loads from its own
 # library folder at their first use; their libraries are dependencies too.
 for module in print calendar-file; do
-  file=$(find "$root/usr/lib" -path "*/wakanto/$module.so" -type f | head -n 1)
+  file=$(find "$root/usr/lib" -path "*/wakanto/modules/$module.so" -type f | head -n 1)
   check "module $module installed" "$([ -n "$file" ] && echo yes || echo no)" yes
   check "module $module links" "$(ldd "$file" | grep -c 'not found' || true)" 0
 done
