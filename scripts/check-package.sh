@@ -43,6 +43,16 @@ check "program for the plan type" "$(xdg-mime query default application/x-wakant
 depends=$(dpkg-deb -f "$deb" Depends)
 check "libsodium among the dependencies" "$(grep -o 'libsodium[0-9]*' <<<"$depends" | head -n 1)" libsodium23
 
+# Printing and calendar files are modules the program loads from its own
+# library folder at their first use; their libraries are dependencies too.
+for module in print calendar-file; do
+  file=$(find "$root/usr/lib" -path "*/wakanto/modules/$module.so" -type f | head -n 1)
+  check "module $module installed" "$([ -n "$file" ] && echo yes || echo no)" yes
+  check "module $module links" "$(ldd "$file" | grep -c 'not found' || true)" 0
+done
+check "libical among the dependencies" "$(grep -o 'libical[0-9]*' <<<"$depends" | head -n 1)" libical3
+check "QtPrintSupport among the dependencies" "$(grep -o 'libqt6printsupport[0-9]*' <<<"$depends" | head -n 1)" libqt6printsupport6
+
 # The installed programs, from their installed paths, without a display.
 check "wakanto --version" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/wakanto" --version)" "wakanto $version"
 check "wakanto-plan --version" "$("$root/usr/bin/wakanto-plan" --version)" "wakanto-plan $version"

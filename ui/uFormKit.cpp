@@ -1,10 +1,15 @@
 #include "uFormKit.h"
 
+#include <QIconEngine>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 #include "uApplication.h"
 
@@ -32,15 +37,64 @@ char KeyChar(const QKeyEvent& event)
     }
 }
 
-QPixmap Picture(const QString& name, QSize size)
+// Read as PNG by name: a reader left to guess the format would load every
+// image format plugin (the SVG one with its library) to ask it.
+static QPixmap ReadPng(const QString& file)
 {
     InitPictures();
-    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(name));
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap Picture(const QString& name, QSize size)
+{
+    return ReadPng(QStringLiteral(":/pictures/%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+}
+
+namespace {
+
+// The application icon's PNGs, each read only when a size near it is first
+// asked for: most runs never draw the large ones.
+class TApplicationIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int wanted = std::max(size.width(), size.height());
+        int chosen = Sizes.back();
+        for (const int available : Sizes)
+            if (available >= wanted) {
+                chosen = available;
+                break;
+            }
+        QPixmap& read = Read[chosen];
+        if (read.isNull()) read = ReadPng(QStringLiteral(":/pictures/org.wakanto.Wakanto-%1.png").arg(chosen));
+        return chosen == wanted && size.width() == size.height()
+                   ? read
+                   : read.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QIconEngine* clone() const override { return new TApplicationIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int size : Sizes) sizes << QSize(size, size);
+        return sizes;
+    }
+
+private:
+    static constexpr std::array Sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    std::map<int, QPixmap> Read;
+};
+
+}  // namespace
+
+QIcon ApplicationIcon()
+{
+    return QIcon(new TApplicationIconEngine);
 }
 
 QIcon Glyph(const QString& name)

@@ -17,8 +17,12 @@ class QWidget;
 // 13 for Enter, 27 for Esc, the ASCII character, or 0.
 char KeyChar(const QKeyEvent& event);
 
-// A picture of the resource file (":/pictures/<name>.svg") rendered at `size`.
+// A picture of ui/pictures/<name>.svg as rendered at `size` when the program
+// was built (ui/CMakeLists.txt lists the sizes); null for a size not listed.
 QPixmap Picture(const QString& name, QSize size);
+// The application icon at the sizes of data/icons, for a desktop whose icon
+// theme does not have it.
+QIcon ApplicationIcon();
 // A 16 x 16 button glyph: "tick" or "cross".
 QIcon Glyph(const QString& name);
 

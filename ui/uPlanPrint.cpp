@@ -4,48 +4,39 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 
 #include "uApplication.h"
-#include "uCalendarFile.h"
 #include "uInfoForm.h"
+#include "uModules.h"
 #include "uPlainFile.h"
-#include "uYearPage.h"
+
+namespace {
+
+int ShowModal(QDialog& dialog)
+{
+    return Application.ShowModal(dialog);
+}
+
+}  // namespace
 
 void TPlanPrint::Print(QWidget* parent, const TPlanYear& year, const QString& planFile)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);  // the page keeps its own margins
-    printer.setDocName(QStringLiteral("Grafik urlopowy %1").arg(year.Year));
-    // Printed to a file, the plan's folder and a name of this employee's own,
-    // so that a second employee's print does not replace the first.
-    printer.setOutputFileName(ProposedFile(year, planFile, QStringLiteral("Grafik urlopowy"), QStringLiteral(".pdf")));
-    // The proposal must not put printing to a file before a real printer.
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Drukuj plan"));
-    if (Application.ShowModal(dialog) != QDialog::Accepted) return;
-    // The largest A4-shaped rectangle that fits the paper, centred.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const double scale = std::min(paper.width() / TYearPage::EmployeeWidthMm, paper.height() / TYearPage::EmployeeHeightMm);
-    QRectF page(0, 0, TYearPage::EmployeeWidthMm * scale, TYearPage::EmployeeHeightMm * scale);
-    page.moveCenter(QRectF(QPointF(), paper.size()).center());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się wydrukować planu."));
+    QString missing;
+    const TPrintModule* module = TModules::Print(missing);
+    if (!module) {
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można wydrukować planu: ") + missing);
         return;
     }
-    TYearPage::DrawEmployeePage(painter, page, year);
-    painter.end();
+    // Printed to a file, the plan's folder and a name of this employee's own,
+    // so that a second employee's print does not replace the first.
+    const TPrintModule::TOutcome printed =
+        module->Print(parent, year, QStringLiteral("Grafik urlopowy %1").arg(year.Year),
+                      ProposedFile(year, planFile, QStringLiteral("Grafik urlopowy"), QStringLiteral(".pdf")), &ShowModal);
+    if (printed == TPrintModule::TOutcome::Failed)
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie udało się wydrukować planu."));
 }
 
 QString TPlanPrint::ProposedFile(const TPlanYear& year, const QString& planFile, const QString& stem,
@@ -62,6 +53,12 @@ QString TPlanPrint::ProposedFile(const TPlanYear& year, const QString& planFile,
 
 void TPlanPrint::Export(QWidget* parent, const TPlanYear& year, const QString& planFile)
 {
+    QString missing;
+    const TCalendarFileModule* module = TModules::CalendarFile(missing);
+    if (!module) {
+        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można eksportować planu do kalendarza: ") + missing);
+        return;
+    }
     QFileDialog dialog(parent, QStringLiteral("Eksportuj do kalendarza"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Kalendarz iCalendar (*.ics)"));
@@ -73,7 +70,7 @@ void TPlanPrint::Export(QWidget* parent, const TPlanYear& year, const QString& p
     if (Application.ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     // The file dialog has asked before an existing file is replaced.
-    const std::string bytes = TCalendarFile::Write({year}, std::time(nullptr));
+    const std::string bytes = module->Write({year}, std::time(nullptr));
     const TFileResult written = WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, {.Replace = true});
     if (!written) {
         QString message = QStringLiteral("Nie udało się zapisać pliku kalendarza: ") + path;

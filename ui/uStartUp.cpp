@@ -9,6 +9,7 @@
 #include "uApplication.h"
 #include "uChoiceForm.h"
 #include "uEditSingleCalendar.h"
+#include "uFormKit.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
 #include "uQtTranslations.h"
@@ -46,8 +47,7 @@ void SetUpApplication()
     QCoreApplication::setApplicationName(ApplicationName);
     InstallAccessibleApplication();
     QGuiApplication::setDesktopFileName(DesktopFileName);
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(DesktopFileName, QIcon(QStringLiteral(":/pictures/org.wakanto.Wakanto.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(DesktopFileName, ApplicationIcon()));
 }
 
 int RunWakanto(int argc, char** argv)

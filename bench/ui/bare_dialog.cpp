@@ -7,13 +7,19 @@
 
 #include <cstdlib>
 
+#include "FirstPaintReport.h"
+
 namespace {
 
 class TExitAfterPaint : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { std::_Exit(0); });
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, [] {
+                ReportFirstPaint();
+                std::_Exit(0);
+            });
         return false;
     }
 };

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "FirstPaintReport.h"
 #include "uApplication.h"
 #include "uEditSingleCalendar.h"
 #include "uPromptForm.h"
@@ -24,7 +25,10 @@ protected:
     {
         // Children paint in the same pass as the window; the next turn of the loop is after it.
         if (event->type() == QEvent::Paint && watched != nullptr && watched == fEditSingleCalendar)
-            QTimer::singleShot(0, [] { std::_Exit(0); });
+            QTimer::singleShot(0, [] {
+                ReportFirstPaint();
+                std::_Exit(0);
+            });
         return false;
     }
 };

@@ -7,12 +7,24 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 // How long a window test waits for a condition (a window shown, a run
 // ended): generous, for a machine busy with other builds; a passing test
 // never waits it out.
 inline constexpr int WaitDeadline = 60000;
+
+// Whether this process has a file mapped whose path holds `part`
+// ("/libical.so.", or a whole path).
+inline bool Mapped(const std::string& part)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
 
 // Acts on `window` from inside its modal loop: polls until the window is shown
 // (pending events may be processed before the loop starts), then runs `act`.

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QWindow>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyleOptionFrame>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include "uAccessibleApplication.h"
 #include "uApplication.h"
+#include "uFormKit.h"
 #include "uInfoForm.h"
 #include "uPromptForm.h"
 #include "uQuestionForm.h"
@@ -61,6 +64,45 @@ private slots:
     {
         Application.ModalAnswers.clear();
         Application.Terminated = false;
+    }
+
+    // The pictures rendered at build time are pixel for pixel what rendering
+    // their SVG into a transparent pixmap at start gave.
+    void picturesAreTheirSvgsAsRendered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        for (const char* name : {"info", "question", "prompt"}) QTest::newRow(name) << name << QSize(32, 32);
+        for (const char* name : {"tick", "cross"}) {
+            QTest::addRow("%s 16", name) << name << QSize(16, 16);
+            QTest::addRow("%s 32", name) << name << QSize(32, 32);
+        }
+        QTest::newRow("calendar") << "calendar" << QSize(24, 24);
+        QTest::newRow("strip") << "strip" << QSize(25, 152);
+    }
+    void picturesAreTheirSvgsAsRendered()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QSvgRenderer renderer(QStringLiteral(WAKANTO_PICTURES_FOLDER "/%1.svg").arg(name));
+        QVERIFY(renderer.isValid());
+        QPixmap expected(size);
+        expected.fill(Qt::transparent);
+        QPainter painter(&expected);
+        renderer.render(&painter);
+        painter.end();
+        const QPixmap picture = Picture(name, size);
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    void applicationIconAtEveryDesktopSize()
+    {
+        const QIcon icon = ApplicationIcon();
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            QCOMPARE(icon.pixmap(size, size).size(), QSize(size, size));
+        QVERIFY(Picture(QStringLiteral("tick"), QSize(20, 20)).isNull());
     }
 
     void designedDialogs()

@@ -4,7 +4,9 @@
 
 #include <QLineEdit>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -19,12 +21,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "UTCalendarSelector.h"
 #include "UWorkingWithSimpleXml.h"
 #include "UiTestKit.h"
+#include "uModules.h"
 #include "uStartUp.h"
 #include "uYearPage.h"
 
@@ -248,6 +252,8 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         // Nothing was saved into the plan.
         QCOMPARE(Plan->EmployeeData.SelectedDays.size(), std::size_t(5));
+        // Printed by the print module, which the program loaded for it.
+        QVERIFY(Mapped(TModules::File("print").toStdString()));
     }
 
     // Printed to a file, the plan's folder and the employee's own name.
@@ -301,6 +307,82 @@ private slots:
               "UID:urlop-0042-2027-2@wakanto", "DTSTART;VALUE=DATE:20270714", "DTEND;VALUE=DATE:20270715",
               "SUMMARY:Urlop: Łucja Świętek"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        // Written by the iCalendar module with libical, loaded for it.
+        QVERIFY(Mapped(TModules::File("calendar-file").toStdString()));
+        QVERIFY(Mapped("/libical.so."));
+    }
+
+    // Where a module cannot be loaded, the window says why and goes on.
+    void aModuleThatCannotBeLoadedIsSaidAndNothingElseHappens()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        TModules::FolderForTests = folder.path();
+        ShowAndTick();
+        Script.Close();
+        Script.Close();
+        Script.NoMore();
+        Editor->PrintAction->trigger();
+        Editor->ExportAction->trigger();
+        TModules::FolderForTests.clear();
+        QCOMPARE(Script.Log, (QStringList{QStringLiteral("Błąd|Nie można wydrukować planu: brak pliku %1/print.so.")
+                                              .arg(folder.path()),
+                                          QStringLiteral("Błąd|Nie można eksportować planu do kalendarza: brak pliku "
+                                                         "%1/calendar-file.so.")
+                                              .arg(folder.path())}));
+        QVERIFY(Editor->isVisible());
+    }
+
+    // A module is taken only from a folder and a file that nobody but root
+    // or the user may change, and only when it is one of this program's.
+    void modulesAreLoadedOnlyFromAGuardedFolder_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no folder") << "no folder" << "brak folderu modułów %1.";
+        QTest::newRow("no file") << "no file" << "brak pliku %2.";
+        QTest::newRow("a link to the module") << "link" << "%2 nie jest zwykłym plikiem.";
+        QTest::newRow("a folder in its place") << "folder" << "%2 nie jest zwykłym plikiem.";
+        QTest::newRow("folder writable by the group") << "group folder" << "%1 mogą zmieniać inni użytkownicy.";
+        QTest::newRow("file writable by others") << "others file" << "%2 mogą zmieniać inni użytkownicy.";
+        QTest::newRow("file of another user") << "other owner" << "%2 nie należy do administratora (root) ani do użytkownika.";
+        QTest::newRow("another program's library") << "foreign" << "%2 pochodzi z innej wersji programu.";
+        QTest::newRow("the module") << "module" << "";
+    }
+    void modulesAreLoadedOnlyFromAGuardedFolder()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QString, refusal);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("modules"));
+        const QString file = folder + QStringLiteral("/calendar-file.so");
+        const QString real = TModules::File("calendar-file");
+        if (plant != QLatin1String("no folder")) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), plant == QLatin1String("group folder") ? 0775 : 0755) == 0);
+        }
+        if (plant == QLatin1String("link")) QVERIFY(QFile::link(real, file));
+        if (plant == QLatin1String("folder")) QVERIFY(QDir().mkdir(file));
+        // The print module under the iCalendar module's name: it has no such entry.
+        if (plant == QLatin1String("foreign")) QVERIFY(QFile::copy(TModules::File("print"), file));
+        if (plant == QLatin1String("module") || plant == QLatin1String("group folder") ||
+            plant == QLatin1String("others file") || plant == QLatin1String("other owner"))
+            QVERIFY(QFile::copy(real, file));
+        if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), plant == QLatin1String("others file") ? 0757 : 0755) == 0);
+        if (plant == QLatin1String("other owner")) {
+            if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 12345, 12345) == 0);
+        }
+        const TModuleLoad load = TModules::LoadFrom(folder, "calendar-file", "WakantoCalendarFileModule");
+        QCOMPARE(load.Error, QString(refusal).replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), file));
+        QCOMPARE(load.Table != nullptr, refusal.isEmpty());
+        if (load.Table) {
+            const auto* module = static_cast<const TCalendarFileModule*>(load.Table);
+            QVERIFY(module->Write({}, 0).starts_with("BEGIN:VCALENDAR"));
+        }
     }
 
     // A calendar file is no plan: another program's lock on it does not stop

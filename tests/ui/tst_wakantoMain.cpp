@@ -815,6 +815,25 @@ private slots:
         QCOMPARE(fWakantoMain->ExitStatus, int(ExitSaved));
     }
 
+    // A classic plan opened, ticked and saved: the program loads none of its
+    // modules, nor the libraries they carry. (No test of this program prints
+    // or exports; tst_planPrint does, with the modules loaded.)
+    void aClassicPlanTickedAndSavedLoadsNoModule()
+    {
+        TTestPlanFile plan(Plan2009());
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            DayBox(7, 10)->click();
+            editor.SBZapisz->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
+        QVERIFY(plan.Load() && plan.Load()->SelectedDays.size() == Plan2009().SelectedDays.size() + 1);
+        for (const char* mapped : {"/print.so", "/calendar-file.so", "/libQt6PrintSupport.so.", "/libical.so."})
+            QVERIFY2(!Mapped(mapped), mapped);
+    }
+
     // Numbers that are not day codes of the plan's year are laid out where
     // their day and month put them in the plan's year (1 January when they
     // name no day), and a save writes them back as those days.

@@ -1,0 +1,36 @@
+#pragma once
+// Loads the program's modules (uModuleEntries.h) at their first use, from the
+// program's own module folder alone, found from where the running program
+// lies: the installed one's library folder, or the build tree's modules/ for
+// a program or test run from the build tree. Nothing from the environment or
+// the working folder names it. Like the trusted-key folders, the folder and
+// the module must belong to root or to the user and be writable by nobody
+// else, or the module is refused.
+
+#include <QString>
+
+#include "uModuleEntries.h"
+
+struct TModuleLoad {
+    const void* Table = nullptr;
+    QString Error;  // why not, as a Polish sentence ending in a full stop; empty when loaded
+};
+
+class TModules {
+public:
+    // The print module, or why it cannot be had.
+    static const TPrintModule* Print(QString& error);
+    // The iCalendar module, or why it cannot be had.
+    static const TCalendarFileModule* CalendarFile(QString& error);
+
+    // The folder the modules are loaded from.
+    static QString Folder();
+    // The module file of `name` ("print", "calendar-file").
+    static QString File(const char* name);
+
+    // Loads `name` from `folder` and calls its `entry` (uncached).
+    static TModuleLoad LoadFrom(const QString& folder, const char* name, const char* entry);
+
+    // Tests put the modules elsewhere; empty: where the program lies.
+    static QString FolderForTests;
+};
