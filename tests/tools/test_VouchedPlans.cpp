@@ -191,7 +191,9 @@ TEST(VouchedPlans, NewBatchReadsTheKeysPassphraseFromAFile)
     WriteBytes(passphrase, "zdanie kadr\r\n");
     ASSERT_EQ(::chmod(passphrase.c_str(), 0640), 0);
     const std::vector<std::string> batch = {"new-batch", dir.File("staff.csv"), "--out-dir", dir.File("plans"),
-                                            "--year", "2027", "--seal", "--key", key, "--passphrase-file", passphrase};
+                                            "--year", "2027", "--seal", "--key", key, "--passphrase-file", passphrase,
+                                            // no note of the Saturday holidays: stderr must be empty below
+                                            "--no-polish-holidays"};
     const TToolRun open = RunTool(batch);
     EXPECT_EQ(open.Status, 1);
     EXPECT_TRUE(Has(open.Err, "the passphrase file " + passphrase + " is accessible to other users")) << open.Err;

@@ -6,7 +6,13 @@
 
 namespace {
 
-const TCalendarFileModule Table{ModuleInterfaceVersion, &TCalendarFile::Write};
+// The employee's own plan: never marked as not handed in, as the report marks plans.
+std::string Write(const std::vector<TPlanYear>& years, std::time_t stamp)
+{
+    return TCalendarFile::Write(years, stamp);
+}
+
+const TCalendarFileModule Table{ModuleInterfaceVersion, &Write};
 
 }  // namespace
 
