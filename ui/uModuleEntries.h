@@ -34,8 +34,8 @@ struct TCalendarFileModule {
     std::string (*Write)(const std::vector<TPlanYear>& years, std::time_t stamp) = nullptr;
 };
 
-// The entry functions, by the names the loader asks for.
+// Every module's entry function has this one type, whatever table it gives,
+// so that the loader calls each through the type it has.
 extern "C" {
-using TPrintModuleEntry = const TPrintModule* (*)();
-using TCalendarFileModuleEntry = const TCalendarFileModule* (*)();
+using TModuleEntry = const void* (*)();
 }

@@ -77,8 +77,8 @@ TModuleLoad TModules::LoadFrom(const QString& folder, const char* name, const ch
     // the loader knows a module by the name it was opened by, and would take
     // a later module opened through the same descriptor number for this one.
     module.Release();
-    const auto get = reinterpret_cast<const int* (*)()>(::dlsym(handle, entry));
-    const int* table = get ? get() : nullptr;
+    const auto get = reinterpret_cast<TModuleEntry>(::dlsym(handle, entry));
+    const auto* table = static_cast<const int*>(get ? get() : nullptr);
     // Every table begins with the interface version.
     if (!table || *table != ModuleInterfaceVersion)
         return {nullptr, QStringLiteral("%1 pochodzi z innej wersji programu.").arg(file)};

@@ -16,7 +16,7 @@ const TCalendarFileModule Table{ModuleInterfaceVersion, &Write};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const TCalendarFileModule* WakantoCalendarFileModule()
+extern "C" __attribute__((visibility("default"))) const void* WakantoCalendarFileModule()
 {
     return &Table;
 }
