@@ -20,16 +20,22 @@ int ShowModal(QDialog& dialog)
     return Application.ShowModal(dialog);
 }
 
+// The module, or nothing once the user has been told why it is missing.
+template <typename TModule>
+const TModule* Needed(const TModule* (*load)(QString&), const QString& failed)
+{
+    QString missing;
+    const TModule* module = load(missing);
+    if (!module) infoForm->Inform(QStringLiteral("Błąd"), failed + missing);
+    return module;
+}
+
 }  // namespace
 
 void TPlanPrint::Print(QWidget* parent, const TPlanYear& year, const QString& planFile)
 {
-    QString missing;
-    const TPrintModule* module = TModules::Print(missing);
-    if (!module) {
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można wydrukować planu: ") + missing);
-        return;
-    }
+    const TPrintModule* module = Needed(&TModules::Print, QStringLiteral("Nie można wydrukować planu: "));
+    if (!module) return;
     // Printed to a file, the plan's folder and a name of this employee's own,
     // so that a second employee's print does not replace the first.
     const TPrintModule::TOutcome printed =
@@ -53,12 +59,9 @@ QString TPlanPrint::ProposedFile(const TPlanYear& year, const QString& planFile,
 
 void TPlanPrint::Export(QWidget* parent, const TPlanYear& year, const QString& planFile)
 {
-    QString missing;
-    const TCalendarFileModule* module = TModules::CalendarFile(missing);
-    if (!module) {
-        infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można eksportować planu do kalendarza: ") + missing);
-        return;
-    }
+    const TCalendarFileModule* module =
+        Needed(&TModules::CalendarFile, QStringLiteral("Nie można eksportować planu do kalendarza: "));
+    if (!module) return;
     QFileDialog dialog(parent, QStringLiteral("Eksportuj do kalendarza"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Kalendarz iCalendar (*.ics)"));
