@@ -2,7 +2,8 @@
 # Checks a built Debian package as a desktop would see it: lintian; then,
 # unpacked into a scratch root (dpkg -x), the desktop entry, the AppStream
 # metadata, the plan file type and its default program under a scratch
-# XDG data home, and both installed programs' --version.
+# XDG data home, both installed programs' --version, and the installed
+# program run on a desktop.
 #
 #   scripts/check-package.sh build/wakanto_VERSION_ARCH.deb
 set -euo pipefail
@@ -19,6 +20,22 @@ dpkg -x "$deb" "$root"
 share=$root/usr/share
 desktop-file-validate "$share/applications/$id.desktop"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
+
+# The installed program on a desktop, from its installed path: a wrong
+# password, a plan and a sealed plan opened, what a screen reader meets.
+# Before the scratch session below: the accessibility bus is found through
+# the system's own data folders.
+session=$(dirname "$0")/../tests/ui/desktop_session.py
+if command -v dbus-run-session >/dev/null && [ -x /usr/bin/python3 ]; then
+  status=0
+  XDG_STATE_HOME=$root/state XDG_CONFIG_HOME=$root/config \
+    dbus-run-session -- /usr/bin/python3 "$session" "$root/usr/bin/wakanto" "$root/usr/bin/wakanto-plan" || status=$?
+  case $status in
+    0) echo "check-package: the installed program opens a plan and a sealed plan on a desktop" ;;
+    77) echo "check-package: no desktop here; the installed program was not run on one" ;;
+    *) echo "check-package: the installed program failed on a desktop" >&2; exit 1 ;;
+  esac
+fi
 
 # A desktop session that knows only this package.
 export XDG_DATA_HOME=$root/home/.local/share XDG_CONFIG_HOME=$root/home/.config

@@ -113,11 +113,11 @@ def status(proc):
         return None
 
 
-def new_plan(name):
+def new_plan(name, *extra):
     path = os.path.join(work, name)
     subprocess.run([tool, "new", path, "--year", "2027", "--employee-id", "0042", "--name", "Anna",
                     "--surname", "Kowalska", "--days-due", "26", "--free-weekends", "--no-polish-holidays",
-                    "--password-stdin"],
+                    "--password-stdin", *extra],
                    input=PASSWORD + "\n", text=True, check=True, capture_output=True)
     with open(path, "rb") as f:
         return path, f.read()
@@ -206,6 +206,20 @@ try:
     if editor:
         press(editor, "Escape")  # nothing changed: closes without a question
     check(status(proc) == 0, "a run that writes the plan back ends with status 0")
+
+    # A sealed plan: the envelope's library is there and opens it.
+    path, original = new_plan("sealed.kwgu", "--seal")
+    proc = run([path])
+    prompt = window("Hasło")
+    check(bool(prompt), "a sealed plan asks for its password")
+    if prompt:
+        type_into(prompt, PASSWORD)
+        press(prompt, "Return")
+    editor = window("Edycja grafiku urlopowego")
+    check(bool(editor), "a sealed plan opens in the editing window")
+    if editor:
+        press(editor, "Escape")
+    check(status(proc) == 0, "a sealed plan's run ends with status 0")
 finally:
     for p in (manager, server):
         p.terminate()
