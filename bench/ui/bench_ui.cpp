@@ -1,8 +1,11 @@
 // Process start to the editing window fully painted for the sample plan,
-// beside a bare Qt program that opens one empty dialog and quits; wall time,
-// time to the first complete paint, CPU time, peak memory and the shared
-// libraries mapped at that paint of each, and their ratios. Medians over the
-// runs, so that a run slowed by a neighbour on the machine weighs little.
+// beside a bare Qt program that opens one empty dialog and quits, and the
+// same dialog with one line of text (what fonts alone cost); wall time, time
+// to the first complete paint, CPU time, peak memory and the shared libraries
+// mapped at that paint of each, and their ratios. The programs run in turn,
+// one of each per round, so that a change of load between rounds moves all
+// three alike; medians over the rounds, so that a round slowed by a
+// neighbour on the machine weighs little.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,7 @@ struct TRunFigures {
 };
 TRunFigures Wakanto;
 TRunFigures Bare;
+TRunFigures Text;
 
 std::filesystem::path PlanCopy;
 
@@ -134,54 +138,76 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& arguments, TRunFigures& figures)
-{
-    std::vector<double> wall, paint, cpu;
-    long peak = 0;
-    int libraries = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        TOneRun run;
-        if (!RunOnce(arguments, run)) {
-            state.SkipWithError("the program did not end cleanly or did not report its first paint");
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        wall.push_back(seconds);
-        paint.push_back(run.PaintSeconds);
-        cpu.push_back(run.CpuSeconds);
-        peak = std::max(peak, run.PeakKiB);
-        libraries = std::max(libraries, run.Libraries);
+// One program's runs, summed up as medians.
+class TSamples {
+public:
+    void Add(const TOneRun& run, double seconds)
+    {
+        wall_.push_back(seconds);
+        paint_.push_back(run.PaintSeconds);
+        cpu_.push_back(run.CpuSeconds);
+        peak_ = std::max(peak_, run.PeakKiB);
+        libraries_ = std::max(libraries_, run.Libraries);
     }
-    figures = {Median(wall), Median(paint), Median(cpu), peak, libraries};
-    state.counters["median_ms"] = figures.Seconds * 1e3;
-    state.counters["paint_ms"] = figures.PaintSeconds * 1e3;
-    state.counters["cpu_ms"] = figures.CpuSeconds * 1e3;
-    state.counters["peak_KiB"] = double(peak);
-    state.counters["libraries"] = libraries;
+    TRunFigures Figures() const { return {Median(wall_), Median(paint_), Median(cpu_), peak_, libraries_}; }
+
+private:
+    std::vector<double> wall_, paint_, cpu_;
+    long peak_ = 0;
+    int libraries_ = 0;
+};
+
+void Report(benchmark::State& state, const char* name, const TRunFigures& figures)
+{
+    const std::string prefix(name);
+    state.counters[prefix + "_ms"] = figures.Seconds * 1e3;
+    state.counters[prefix + "_paint_ms"] = figures.PaintSeconds * 1e3;
+    state.counters[prefix + "_cpu_ms"] = figures.CpuSeconds * 1e3;
+    state.counters[prefix + "_peak_KiB"] = double(figures.PeakKiB);
+    state.counters[prefix + "_libraries"] = figures.Libraries;
 }
 
-void BM_BareDialog(benchmark::State& state)
+void BM_StartInTurn(benchmark::State& state)
 {
     if (WorkFolder().empty()) {
         state.SkipWithError("no temporary folder could be made");
         return;
     }
-    Measure(state, {WAKANTO_BARE_PROGRAM}, Bare);
-}
-
-void BM_WakantoToEditingWindow(benchmark::State& state)
-{
     if (PlanCopy.empty() && !PreparePlan()) {
         state.SkipWithError("the sample plan is missing; build target sample_plan first");
         return;
     }
-    Measure(state, {WAKANTO_PROGRAM, PlanCopy.string()}, Wakanto);
+    struct TProgram {
+        std::vector<std::string> Arguments;
+        TSamples Samples;
+    };
+    TProgram programs[] = {{{WAKANTO_BARE_PROGRAM}, {}},
+                           {{WAKANTO_BARE_PROGRAM, "--text"}, {}},
+                           {{WAKANTO_PROGRAM, PlanCopy.string()}, {}}};
+    for (auto _ : state) {
+        double round = 0;
+        for (TProgram& program : programs) {
+            const auto start = std::chrono::steady_clock::now();
+            TOneRun run;
+            if (!RunOnce(program.Arguments, run)) {
+                state.SkipWithError("a program did not end cleanly or did not report its first paint");
+                return;
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            program.Samples.Add(run, seconds);
+            round += seconds;
+        }
+        state.SetIterationTime(round);
+    }
+    Bare = programs[0].Samples.Figures();
+    Text = programs[1].Samples.Figures();
+    Wakanto = programs[2].Samples.Figures();
+    Report(state, "bare", Bare);
+    Report(state, "text", Text);
+    Report(state, "wakanto", Wakanto);
 }
 
-BENCHMARK(BM_BareDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WakantoToEditingWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 } // namespace
 
@@ -197,6 +223,8 @@ int main(int argc, char** argv)
                     Wakanto.PaintSeconds * 1e3, Bare.PaintSeconds * 1e3, Wakanto.PaintSeconds / Bare.PaintSeconds,
                     Wakanto.CpuSeconds * 1e3, Bare.CpuSeconds * 1e3, Wakanto.CpuSeconds / Bare.CpuSeconds,
                     Wakanto.Libraries, Bare.Libraries);
+        std::printf("the dialog with one line of text: first paint %.1f ms, wakanto %.2f x of it\n",
+                    Text.PaintSeconds * 1e3, Wakanto.PaintSeconds / Text.PaintSeconds);
     }
     if (!WorkFolder().empty()) std::filesystem::remove_all(WorkFolder());
     return 0;
