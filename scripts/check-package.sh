@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a desktop would see it: lintian; then,
 # unpacked into a scratch root (dpkg -x), the desktop entry, the AppStream
-# metadata, the plan file type and its default program under a scratch
-# XDG data home, both installed programs' --version, and the installed
-# program run on a desktop.
+# metadata, the manual pages in both languages, the plan file type and its
+# default program under a scratch XDG data home, both installed programs'
+# --version, and the installed program run on a desktop.
 #
 #   scripts/check-package.sh build/wakanto_VERSION_ARCH.deb
 set -euo pipefail
@@ -55,6 +55,14 @@ check() {
 }
 check "type of a .kwgu file" "$(xdg-mime query filetype "$root/plan.kwgu")" application/x-wakanto-plan
 check "program for the plan type" "$(xdg-mime query default application/x-wakanto-plan)" "$id.desktop"
+
+# The manual pages in English and in Polish (made by po4a, left out of the
+# build when too little of one is translated).
+for page in wakanto wakanto-plan; do
+  for dir in man1 pl/man1; do
+    check "manual page $dir/$page.1.gz" "$([ -f "$share/man/$dir/$page.1.gz" ] && echo yes || echo no)" yes
+  done
+done
 
 # Sealed plans need libsodium at run time; dpkg-shlibdeps finds it from both programs.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -16,8 +16,8 @@ packages=(
   acl attr sshfs openssh-server
   # packaging and the desktop integration checks
   dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
-  # Polish texts: the tool's catalogue, Qt's own translations
-  gettext qt6-translations-l10n locales
+  # Polish texts: the tool's catalogue, the manual pages, Qt's own translations
+  gettext po4a qt6-translations-l10n locales
   # accessibility bus under Xvfb, a small window manager for screenshots
   at-spi2-core python3-pyatspi dbus-x11 openbox
   # reports: iCalendar, and reading PDF pages back in tests
