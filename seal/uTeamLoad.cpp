@@ -128,7 +128,9 @@ TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& 
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > MostFileBytes)
         return TTeamLoadState::Unreadable;
-    bytes.assign(MostFileBytes + 1, '\0');
+    // One byte more than fstat gave, to see a file that grows while read.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    bytes.assign(size + 1, '\0');
     std::size_t have = 0;
     while (have < bytes.size()) {
         const ssize_t got = ::read(file.Get(), bytes.data() + have, bytes.size() - have);
@@ -137,8 +139,7 @@ TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& 
         if (got == 0) break;
         have += static_cast<std::size_t>(got);
     }
-    // Grown since fstat: more than a team file can be.
-    if (have > MostFileBytes) return TTeamLoadState::Unreadable;
+    if (have > size) return TTeamLoadState::Unreadable;
     bytes.resize(have);
     return TTeamLoadState::Shown;
 }
