@@ -66,23 +66,6 @@ bool DeriveKey(TSecretBytes& key, std::string_view password, const unsigned char
                          std::size_t{cost.MemLimitKiB} * 1024, crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
-// crypto_box_seal, with its one-time key pair from `seed`: the same sealed
-// box, opened with crypto_box_seal_open, that the known-answer data can fix.
-bool SealBox(unsigned char* box, const unsigned char* message, const TPublicKey& recipient, const unsigned char* seed)
-{
-    unsigned char onePublic[crypto_box_PUBLICKEYBYTES];
-    TSecretBytes oneSecret(crypto_box_SECRETKEYBYTES);
-    crypto_box_seed_keypair(onePublic, oneSecret.Data(), seed);
-    unsigned char nonce[crypto_box_NONCEBYTES];
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, sizeof nonce);
-    crypto_generichash_update(&state, onePublic, sizeof onePublic);
-    crypto_generichash_update(&state, recipient.data(), recipient.size());
-    crypto_generichash_final(&state, nonce, sizeof nonce);
-    std::memcpy(box, onePublic, sizeof onePublic);
-    return crypto_box_easy(box + sizeof onePublic, message, KeyBytes, nonce, recipient.data(), oneSecret.Data()) == 0;
-}
-
 // The employee's Ed25519 pair from the key the password derives: one
 // Argon2id run serves the slot and the signature.
 void EmployeeKeys(const TSecretBytes& passwordKey, TSignKey& publicKey, TSecretBytes& secretKey)
@@ -130,6 +113,22 @@ std::unique_ptr<TPlanEnvelope> MakeSealedEnvelope()
 }
 
 }  // namespace
+
+bool SealBoxFromSeed(unsigned char* box, const unsigned char* message, std::size_t size, const TPublicKey& recipient,
+                     const unsigned char* seed)
+{
+    unsigned char onePublic[crypto_box_PUBLICKEYBYTES];
+    TSecretBytes oneSecret(crypto_box_SECRETKEYBYTES);
+    crypto_box_seed_keypair(onePublic, oneSecret.Data(), seed);
+    unsigned char nonce[crypto_box_NONCEBYTES];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, sizeof nonce);
+    crypto_generichash_update(&state, onePublic, sizeof onePublic);
+    crypto_generichash_update(&state, recipient.data(), recipient.size());
+    crypto_generichash_final(&state, nonce, sizeof nonce);
+    std::memcpy(box, onePublic, sizeof onePublic);
+    return crypto_box_easy(box + sizeof onePublic, message, size, nonce, recipient.data(), oneSecret.Data()) == 0;
+}
 
 std::string StatementMessage(const TPlanStatement& statement)
 {
@@ -350,7 +349,7 @@ bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
         TSecretBytes seed(crypto_box_SEEDBYTES);
         Random(seed.Data(), seed.Size());
         unsigned char box[BoxBytes];
-        if (!SealBox(box, fileKey->Data(), *recipient_, seed.Data())) return false;
+        if (!SealBoxFromSeed(box, fileKey->Data(), KeyBytes, *recipient_, seed.Data())) return false;
         AddBytes(header, recipient_->data(), recipient_->size());
         AddBytes(header, box, sizeof box);
     }

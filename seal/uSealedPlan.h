@@ -129,6 +129,9 @@ public:
     bool HasRecipient() const { return recipient_.has_value(); }
     // The statement of the plan last opened or made; none in version 1.
     const std::optional<TPlanStatement>& Statement() const { return statement_; }
+    // The employee's Ed25519 secret key (64 bytes) when the password opened
+    // a vouched plan; empty otherwise. For what is sealed to him alone.
+    const TSecretBytes& EmployeeSecret() const { return employeeKey_; }
 
 private:
     void Random(unsigned char* buffer, std::size_t size) const;
@@ -151,6 +154,12 @@ private:
     TSecretBytes employeeKey_;
     TRandomBytes random_;
 };
+
+// crypto_box_seal of `size` bytes into `box` (crypto_box_SEALBYTES more), its
+// one-time key pair from the 32-byte `seed`: the same sealed box, opened with
+// crypto_box_seal_open, that known-answer data can fix.
+bool SealBoxFromSeed(unsigned char* box, const unsigned char* message, std::size_t size, const TPublicKey& recipient,
+                     const unsigned char* seed);
 
 // Whether the statement was signed by `signer` (Ed25519).
 bool StatementSignedBy(const TPlanStatement& statement, const TSignKey& signer);

@@ -16,12 +16,15 @@
 //   8   1   version, 1
 //   9   4   year (signed)
 //   13  8   made at, seconds since 1970 (UTC)
-//   21  4   team size N (at least MinTeamSize)
-//   25  4   limit, employees away at most on a day; 0 for none
+//   21  4   team size N (MinTeamSize to MostTeamSize)
+//   25  4   limit, employees away at most on a day (report's --max-away, 0
+//           included); 0xFFFFFFFF for none
 //   29  2   D, the days of the year (365 or 366)
-//   31  2*D employees away on each day, 1 January first
+//   31  2*D employees away on each day, 1 January first, each at most N
 //   ..  N*E entries, E = TeamEntrySize: a sealed box (crypto_box_seal) of the
-//           year's bitmap, bit (d % 8) of byte (d / 8) for day d from 0
+//           year's bitmap, bit (d % 8) of byte (d / 8) for day d from 0,
+//           the bits past D clear; sealed to the employee's Ed25519 key
+//           converted to X25519 (crypto_sign_ed25519_pk_to_curve25519)
 //   ..  32  the signer's Ed25519 public key
 //   ..  64  its signature of every byte before it
 
@@ -36,9 +39,12 @@
 
 class TWorkingWithSingleXML;
 struct TTrustedKeysRead;
+struct TPlanYear;
 
 // Fewer would let a colleague tell who is away from the counts.
 inline constexpr std::uint32_t MinTeamSize = 3;
+// The counts are 16-bit; this also bounds what a reader reads of a file.
+inline constexpr std::uint32_t MostTeamSize = 65535;
 inline constexpr std::size_t TeamBitmapSize = 46;  // 366 bits
 inline constexpr std::size_t TeamEntrySize = TeamBitmapSize + 48;  // + crypto_box_SEALBYTES
 
@@ -64,12 +70,19 @@ struct TTeamMember {
     std::optional<TSignKey> Employee;   // the statement's employee key, if vouched
 };
 
-enum class TTeamLoadMade { Ok, TooSmall, NoSodium };
+// TooLarge: more than MostTeamSize; BadSigner: `signer` is not 64 bytes.
+enum class TTeamLoadMade { Ok, TooSmall, NoSodium, TooLarge, BadSigner };
 // The signed file for `members` (entries shuffled), signed with the Ed25519
-// secret key `signer` (64 bytes).
+// secret key `signer` (64 bytes). Days past the year's end are ignored.
 TTeamLoadMade MakeTeamLoad(std::int32_t year, std::int64_t madeAt, const std::vector<TTeamMember>& members,
                            std::optional<std::uint32_t> maxAway, const TSecretBytes& signer, std::string& bytes,
                            TRandomBytes random = {});
+
+// A plan's chosen days as the team's count takes them: chosen as the
+// calendar shows them (TPlanYear::IsChosen), one per day of its year. For a
+// plan the calendar cannot lay out, none chosen.
+TYearDays TeamDaysOf(const TPlanYear& year);
+TYearDays TeamDaysOf(const TWorkingWithSingleXML& plan);
 
 // The structure, the counts within the team's size and the signature by the
 // key the file names; false for anything else. Trust is decided apart.
@@ -92,7 +105,7 @@ enum class TTeamLoadState {
 
 struct TTeamLoadView {
     TTeamLoadState State = TTeamLoadState::Missing;
-    TTeamLoad Load;
+    TTeamLoad Load;  // Shown, or OtherYear (to name its year); else empty
     // The employee's own days as counted, to take out of Load.Away; from the
     // plan as loaded where no entry is his (OwnGuessed: the figure may be
     // one off).
