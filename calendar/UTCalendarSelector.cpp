@@ -90,10 +90,10 @@ void TDayLabel::paintEvent(QPaintEvent* /*event*/)
                           isEnabled(), text(), foregroundRole());
 }
 
-QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::uint32_t limit)
+QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::optional<std::uint32_t> limit)
 {
     QString text = QStringLiteral("Nieobecni w zespole: %1 z %2").arg(others).arg(teamSize);
-    if (limit != 0) text += QStringLiteral("; limit %1").arg(limit);
+    if (limit) text += QStringLiteral("; limit %1").arg(*limit);
     return text;
 }
 
@@ -556,7 +556,7 @@ TYearDayStates TYearCalendarSelector::GetYearData() const
 void TYearCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
 
 void TYearCalendarSelector::SetTeamLoad(const std::vector<std::uint16_t>& others, std::uint32_t teamSize,
-                                        std::uint32_t limit)
+                                        std::optional<std::uint32_t> limit)
 {
     std::size_t at = 0;
     for (int m = 1; m <= 12; ++m) {

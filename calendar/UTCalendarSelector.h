@@ -58,17 +58,17 @@ struct TCalendarSettings {
 
 // The team's load on the days of one month, as the calendar shows it:
 // colleagues away on each day of the month (index 1..31), the team's size and
-// its limit (0 for none).
+// its limit, if any (0 too: nobody may be away).
 struct TTeamDays {
     std::array<std::uint16_t, 32> Others{};
     std::uint32_t TeamSize = 0;
-    std::uint32_t Limit = 0;
-    bool Full(int day) const { return Limit != 0 && Others[std::size_t(day)] >= Limit; }
+    std::optional<std::uint32_t> Limit;
+    bool Full(int day) const { return Limit && Others[std::size_t(day)] >= *Limit; }
 };
 
 // What a day's tooltip and reader say of the team: "Nieobecni w zespole: 3 z 9;
 // limit 3", without the limit part where there is none.
-QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::uint32_t limit);
+QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::optional<std::uint32_t> limit);
 
 // The team mark of one day in a cell's top margin (`strip`): a short block
 // per colleague away, or a striped band on a day at or over the limit, so
@@ -221,9 +221,10 @@ public:
     // by day, without telling the owner (undo and redo).
     void TakeDayStates(const TYearDayStates& days);
     // The team's load, shown from the next ShowYear: colleagues away on each
-    // day of the year (1 January first), the team's size, the limit (0 for
-    // none). ClearTeamLoad: nothing of the team is shown.
-    void SetTeamLoad(const std::vector<std::uint16_t>& others, std::uint32_t teamSize, std::uint32_t limit);
+    // day of the year (1 January first), the team's size, the limit if any.
+    // ClearTeamLoad: nothing of the team is shown.
+    void SetTeamLoad(const std::vector<std::uint16_t>& others, std::uint32_t teamSize,
+                     std::optional<std::uint32_t> limit);
     void ClearTeamLoad();
 
 private:

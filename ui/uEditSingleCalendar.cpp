@@ -502,21 +502,21 @@ void TfEditSingleCalendar::DaysEdited()
                        : QStringLiteral("Uwaga: %1 w zespole jest już tylu nieobecnych, ile pozwala limit (%2). "
                                         "Zaznaczenie pozostaje; decyzja należy do Ciebie.")
                              .arg(full)
-                             .arg(TeamLimit));
+                             .arg(TeamLimit.value_or(0)));
     FitPanel3();
 }
 
 bool TfEditSingleCalendar::TeamFull(unsigned month, unsigned day) const
 {
-    if (TeamLimit == 0 || TeamOthers.empty()) return false;
+    if (!TeamLimit || TeamOthers.empty()) return false;
     const QDate date(Loaded.Year, int(month), int(day));
     const auto at = std::size_t(date.dayOfYear() - 1);
-    return date.isValid() && at < TeamOthers.size() && TeamOthers[at] >= TeamLimit;
+    return date.isValid() && at < TeamOthers.size() && TeamOthers[at] >= *TeamLimit;
 }
 
 QString TfEditSingleCalendar::FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const
 {
-    if (TeamLimit == 0 || TeamOthers.empty()) return {};
+    if (!TeamLimit || TeamOthers.empty()) return {};
     return QString::fromStdString(PeriodsInWords(Loaded.PeriodsWhere([&](unsigned m, unsigned d) {
         return to[int(m)][d].Selected && !from[int(m)][d].Selected && TeamFull(m, d);
     })));
@@ -531,7 +531,7 @@ QString TfEditSingleCalendar::FullDaysText() const
 namespace {
 
 // Why the team is not shown, in one quiet line; nothing for a plan without a file.
-QString TeamLoadReason(TTeamLoadState state, const QString& file)
+QString TeamLoadReason(TTeamLoadState state, const QString& file, std::int32_t year)
 {
     switch (state) {
     case TTeamLoadState::Shown:
@@ -548,7 +548,9 @@ QString TeamLoadReason(TTeamLoadState state, const QString& file)
         return QStringLiteral("Plik obciążenia zespołu %1 nie jest podpisany zaufanym kluczem — nie jest pokazywany")
             .arg(file);
     case TTeamLoadState::OtherYear:
-        return QStringLiteral("Plik obciążenia zespołu %1 jest z innego roku — nie jest pokazywany").arg(file);
+        return QStringLiteral("Plik obciążenia zespołu %1 jest z innego roku (%2) — nie jest pokazywany")
+            .arg(file)
+            .arg(year);
     }
     return {};
 }
@@ -558,25 +560,25 @@ QString TeamLoadReason(TTeamLoadState state, const QString& file)
 void TfEditSingleCalendar::ShowTeamLoad()
 {
     TeamOthers.clear();
-    TeamLimit = 0;
+    TeamLimit.reset();
     panelTeamLoad->ShowNote({});
     const QString file = QString::fromStdString(TeamLoadFileName(Loaded.Year));
     const TTeamLoadView* view = TeamLoad;
     const auto days = std::size_t(QDate(Loaded.Year, 1, 1).daysInYear());
     if (!view || view->State != TTeamLoadState::Shown) {
         YearCalendar->ClearTeamLoad();
-        panelTeamLoad->ShowReason(view ? TeamLoadReason(view->State, file) : QString());
+        panelTeamLoad->ShowReason(view ? TeamLoadReason(view->State, file, view->Load.Year) : QString());
         return;
     }
     if (view->Load.Year != Loaded.Year || view->Load.Away.size() != days) {
         YearCalendar->ClearTeamLoad();
-        panelTeamLoad->ShowReason(TeamLoadReason(TTeamLoadState::OtherYear, file));
+        panelTeamLoad->ShowReason(TeamLoadReason(TTeamLoadState::OtherYear, file, view->Load.Year));
         return;
     }
     TeamOthers.resize(days);
     for (std::size_t d = 0; d < days; ++d)
         TeamOthers[d] = std::uint16_t(std::min<std::uint32_t>(view->OthersAway(d), 0xFFFF));
-    TeamLimit = view->Load.MaxAway.value_or(0);
+    TeamLimit = view->Load.MaxAway;
     YearCalendar->SetTeamLoad(TeamOthers, view->Load.TeamSize, TeamLimit);
     const QString madeAt =
         QDateTime::fromSecsSinceEpoch(view->Load.MadeAt).toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"));

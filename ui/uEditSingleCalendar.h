@@ -181,7 +181,7 @@ private:
     void ShowTeamLoad();
     // Colleagues away on each day of the shown year, while the team is shown.
     std::vector<std::uint16_t> TeamOthers;
-    std::uint32_t TeamLimit = 0;
+    std::optional<std::uint32_t> TeamLimit;
     // The days newly chosen between two states on which the team is full, in words.
     QString FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const;
     QString PlainChangesText() const;

@@ -63,12 +63,13 @@ TTeamLoadPanel::TTeamLoadPanel(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void TTeamLoadPanel::ShowLegend(const QString& madeAt, std::uint32_t teamSize, std::uint32_t limit, bool ownGuessed)
+void TTeamLoadPanel::ShowLegend(const QString& madeAt, std::uint32_t teamSize, std::optional<std::uint32_t> limit,
+                                bool ownGuessed)
 {
     QString text = QStringLiteral("Obciążenie zespołu z %1: kreski nad dniem to nieobecni koledzy (zespół: %2 os.")
                        .arg(madeAt)
                        .arg(teamSize);
-    text += limit != 0 ? QStringLiteral(", limit: %1)").arg(limit) : QStringLiteral(")");
+    text += limit ? QStringLiteral(", limit: %1)").arg(*limit) : QStringLiteral(")");
     if (ownGuessed)
         text += QStringLiteral(". Twoje dni wzięto z planu, nie z pliku: liczby mogą się różnić o jeden");
     Line->setText(text);
@@ -77,8 +78,8 @@ void TTeamLoadPanel::ShowLegend(const QString& madeAt, std::uint32_t teamSize, s
     SampleAway->setPixmap(Sample(this, std::min<std::uint32_t>(2, teamSize), teamSize, false));
     SampleAway->setAccessibleName(QStringLiteral("Przykład: dzień z nieobecnymi kolegami"));
     SampleAway->show();
-    const bool full = limit != 0;
-    SampleFull->setPixmap(Sample(this, limit, teamSize, true));
+    const bool full = limit.has_value();
+    SampleFull->setPixmap(Sample(this, limit.value_or(0), teamSize, true));
     SampleFull->setAccessibleName(QStringLiteral("Przykład: dzień z osiągniętym limitem"));
     SampleFull->setVisible(full);
     FullText->setVisible(full);

@@ -5,6 +5,9 @@
 // has nothing to say (no file beside the plan).
 
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -15,8 +18,9 @@ public:
     explicit TTeamLoadPanel(QWidget* parent);
 
     // The legend of a shown file: made on `madeAt` (dd.mm.yyyy), of a team of
-    // `teamSize`, `limit` (0 for none); `ownGuessed`: the figures may be one off.
-    void ShowLegend(const QString& madeAt, std::uint32_t teamSize, std::uint32_t limit, bool ownGuessed);
+    // `teamSize`, with `limit` if any; `ownGuessed`: the figures may be one off.
+    void ShowLegend(const QString& madeAt, std::uint32_t teamSize, std::optional<std::uint32_t> limit,
+                    bool ownGuessed);
     // Why the team is not shown; an empty text shows nothing.
     void ShowReason(const QString& reason);
     // The note under the legend; an empty text takes it away.

@@ -193,6 +193,17 @@ private slots:
         QVERIFY(Editor->panelTeamLoad->Note->text().isEmpty());
     }
 
+    // A limit of none away: every working day is full, even with nobody away.
+    void aLimitOfZeroFillsEveryDay()
+    {
+        View = ShownView(0);
+        Show(&View);
+        QCOMPARE(Described(DayBox(7, 9)), QStringLiteral("Nieobecni w zespole: 0 z 9; limit 0"));
+        QVERIFY(Reddish(Cell(7, 9)));
+        DayBox(7, 9)->click();
+        QVERIFY(Editor->panelTeamLoad->Note->text().startsWith(QStringLiteral("Uwaga: 9 lipca")));
+    }
+
     // Own days taken from the plan as loaded: the window says the figures
     // may be one off.
     void guessedOwnDaysAreSaid()
@@ -256,8 +267,8 @@ private slots:
                                    << QStringLiteral("Plik obciążenia zespołu zespol-2027.kwgt nie jest podpisany "
                                                      "zaufanym kluczem — nie jest pokazywany");
         QTest::addRow("other year") << int(TTeamLoadState::OtherYear)
-                                    << QStringLiteral("Plik obciążenia zespołu zespol-2027.kwgt jest z innego roku — "
-                                                      "nie jest pokazywany");
+                                    << QStringLiteral("Plik obciążenia zespołu zespol-2027.kwgt jest z innego roku (2026) "
+                                                      "— nie jest pokazywany");
     }
 
     void filesNotShownSayWhy()
@@ -267,6 +278,7 @@ private slots:
         // What a refused file held is never drawn.
         View = ShownView();
         View.State = TTeamLoadState(state);
+        View.Load.Year = 2026;
         Show(&View);
         QVERIFY(!Described(DayBox(7, 8)).contains(QStringLiteral("zespole")));
         QVERIFY(!DayBox(7, 8)->toolTip().contains(QStringLiteral("zespole")));
