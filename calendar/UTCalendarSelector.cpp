@@ -105,7 +105,7 @@ const QColor TeamFullColor(176, 0, 0);
 
 }  // namespace
 
-void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t teamSize, bool full)
+void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t most, bool full)
 {
     if (full) {
         // A zigzag over the whole strip: a shape no count of blocks makes.
@@ -122,14 +122,14 @@ void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, 
         return;
     }
     if (others == 0) return;
-    // A block per colleague away, all of them fitting the strip when the
-    // whole team is away; blocks too thin to part make one bar.
-    const int colleagues = int(std::max<std::uint32_t>(teamSize, 2) - 1);
-    const int pitch = std::clamp(strip.width() / colleagues, 1, 5);
+    // A block per colleague away, `most` of them filling the strip; blocks
+    // too thin to part make one bar.
+    const int fill = int(std::clamp<std::uint32_t>(most, 1, std::uint32_t(strip.width())));
+    const int pitch = std::clamp(strip.width() / fill, 1, 6);
     const int block = pitch >= 3 ? pitch - 1 : pitch;
-    const int count = std::min(int(others), colleagues);
-    const int top = strip.top() + 1;
-    const int height = strip.height() - 1;
+    const int count = std::min(int(others), fill);
+    const int top = strip.top();
+    const int height = strip.height();
     if (block == pitch)
         painter.fillRect(QRect(strip.left(), top, count * pitch, height), TeamMarkColor);
     else
@@ -308,7 +308,7 @@ void TCalendarSelector::DrawDayCell(int ACol, int ARow, const QRect& Rect, QPain
         // In the margin over the day's label and box, which it never covers.
         if (Team && cell.Selectable && cell.Day != 0)
             PaintTeamMark(Canvas, QRect(Rect.left() + LabelLeft, Rect.top() + 1, Rect.width() - 2 * LabelLeft, LabelTop - 1),
-                          Team->Others[std::size_t(cell.Day)], Team->TeamSize, Team->Full(cell.Day));
+                          Team->Others[std::size_t(cell.Day)], Team->MostShown(), Team->Full(cell.Day));
         // Around the day's label and box, in the cell's free margin.
         if (Today != 0 && Cells[ACol][ARow].Day == Today) {
             Canvas.setPen(ToQColor(TodayColor));

@@ -64,6 +64,9 @@ struct TTeamDays {
     std::uint32_t TeamSize = 0;
     std::optional<std::uint32_t> Limit;
     bool Full(int day) const { return Limit && Others[std::size_t(day)] >= *Limit; }
+    // The blocks that fill a day's strip: below the limit the blocks never
+    // reach it, so it sets their size; without one, the whole team but one.
+    std::uint32_t MostShown() const { return Limit ? *Limit : TeamSize - 1; }
 };
 
 // What a day's tooltip and reader say of the team: "Nieobecni w zespole: 3 z 9;
@@ -71,10 +74,10 @@ struct TTeamDays {
 QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::optional<std::uint32_t> limit);
 
 // The team mark of one day in a cell's top margin (`strip`): a short block
-// per colleague away, or a striped band on a day at or over the limit, so
-// that a full day is told by its shape and not by its colour alone. The
-// window's legend draws its samples with it.
-void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t teamSize, bool full);
+// per colleague away, `most` of them filling the strip, or a zigzag on a day
+// at or over the limit, so that a full day is told by its shape and not by its
+// colour alone. The window's legend draws its samples with it.
+void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t most, bool full);
 
 // A day label: a static text that paints its cell's colour and its number
 // itself, with no palette of its own, cheap enough for a year of days.

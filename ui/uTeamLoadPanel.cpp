@@ -14,7 +14,7 @@ constexpr TColor QuietColor = 0x00505050;
 constexpr TColor NoteColor = 0x00000099;  // the hints' dark red: 0x00BBGGRR
 
 // A sample day cell as the calendar paints it, its mark in its top margin.
-QPixmap Sample(QWidget* on, std::uint32_t others, std::uint32_t teamSize, bool full)
+QPixmap Sample(QWidget* on, std::uint32_t others, std::uint32_t most, bool full)
 {
     const qreal ratio = on->devicePixelRatioF();
     QPixmap pixmap(QSize(40, 14) * ratio);
@@ -23,7 +23,7 @@ QPixmap Sample(QWidget* on, std::uint32_t others, std::uint32_t teamSize, bool f
     QPainter painter(&pixmap);
     painter.setPen(QColor(160, 160, 160));
     painter.drawRect(0, 0, 39, 13);
-    PaintTeamMark(painter, QRect(3, 1, 34, 4), others, teamSize, full);
+    PaintTeamMark(painter, QRect(3, 1, 34, 4), others, most, full);
     return pixmap;
 }
 
@@ -75,11 +75,13 @@ void TTeamLoadPanel::ShowLegend(const QString& madeAt, std::uint32_t teamSize, s
     Line->setText(text);
     Line->setAccessibleName(text);
     SetFontColor(Line, 0);
-    SampleAway->setPixmap(Sample(this, std::min<std::uint32_t>(2, teamSize), teamSize, false));
+    // Two away, or one where the limit is two.
+    const std::uint32_t most = limit ? *limit : teamSize - 1;
+    SampleAway->setPixmap(Sample(this, most > 2 ? 2 : 1, most, false));
     SampleAway->setAccessibleName(QStringLiteral("Przykład: dzień z nieobecnymi kolegami"));
     SampleAway->show();
     const bool full = limit.has_value();
-    SampleFull->setPixmap(Sample(this, limit.value_or(0), teamSize, true));
+    SampleFull->setPixmap(Sample(this, most, most, true));
     SampleFull->setAccessibleName(QStringLiteral("Przykład: dzień z osiągniętym limitem"));
     SampleFull->setVisible(full);
     FullText->setVisible(full);

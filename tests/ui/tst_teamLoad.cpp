@@ -99,7 +99,7 @@ class TeamLoadTest : public QObject {
         QString columns;
         for (int x = 0; x < 40; ++x) {
             bool dark = false;
-            for (int y = 1; y < 5; ++y) dark = dark || qGray(cell.pixel(x, y)) < 128;
+            for (int y = 0; y < 5; ++y) dark = dark || qGray(cell.pixel(x, y)) < 128;
             columns += dark ? u'#' : u'.';
         }
         return columns;
@@ -152,9 +152,9 @@ private slots:
         QCOMPARE(DayBox(7, 11), nullptr);
         QCOMPARE(Described(DayLabel(7, 11)), QStringLiteral("dzień wolny"));
 
-        // Two blocks on the 5th (3 pixels each, 4 apart for eight colleagues),
+        // Two blocks on the 5th (5 pixels each, 6 apart: three fill the strip),
         // nothing on the 9th, a red zigzag over the whole margin on the full days.
-        QCOMPARE(MarkColumns(Cell(7, 5)), QStringLiteral("...###.###") + QString(30, u'.'));
+        QCOMPARE(MarkColumns(Cell(7, 5)), QStringLiteral("...#####.#####") + QString(26, u'.'));
         QCOMPARE(MarkColumns(Cell(7, 9)), QString(40, u'.'));
         QCOMPARE(MarkColumns(Cell(7, 7)), MarkColumns(Cell(7, 5)));
         for (int day : {6, 8}) {
@@ -170,7 +170,7 @@ private slots:
         DayBox(7, 5)->click();
         QVERIFY(DayBox(7, 5)->isChecked());
         QCOMPARE(Described(DayBox(7, 5)), QStringLiteral("dzień urlopu. Nieobecni w zespole: 2 z 9; limit 3"));
-        QCOMPARE(MarkColumns(Cell(7, 5)), QStringLiteral("...###.###") + QString(30, u'.'));
+        QCOMPARE(MarkColumns(Cell(7, 5)), QStringLiteral("...#####.#####") + QString(26, u'.'));
 
         // The legend names the file's date and the team.
         QVERIFY(Editor->panelTeamLoad->isVisible());
