@@ -43,6 +43,9 @@ public:
     void ReadKey() { Key(); }
     // The public half of the key that vouches, once read.
     const TSignKey& SignerKey() const { return key_.Signer.Public; }
+    // Its secret half (Ed25519, 64 bytes), to sign what the key vouches for;
+    // empty for a key of the first kind.
+    const TSecretBytes& SignerSecret() const { return key_.Signer.Secret; }
 
     // With --key, after the plan was loaded: whether the key's owner vouched
     // for it (false for a plan made with --recipient alone), as CheckTrust

@@ -150,6 +150,7 @@ TEST(PlanToolBinary, NewThenShowJsonKeepsPolishText)
                          "  \"freeDays\": [\"2027-01-01\", \"2027-12-24\", \"2027-12-25\", \"2027-12-26\"],\n"
                          "  \"chosenDays\": [\"2027-07-05\", \"2027-07-06\"],\n"
                          "  \"unchangeableDays\": [\"2027-07-05\"],\n"
+                         "  \"teamLoad\": {\"state\": \"missing\", \"file\": \"zespol-2027.kwgt\"},\n"
                          "  \"comment\": \"Zaplanuj urlop do 31 stycznia. \\\"<ok>\\\"\",\n"
                          "  \"labourCode\": {\n"
                          "    \"weekendsAssumedFree\": true,\n"

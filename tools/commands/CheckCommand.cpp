@@ -6,6 +6,7 @@
 #include "PlanChecker.h"
 #include "PlanFile.h"
 #include "PlanSecrets.h"
+#include "TeamLoadText.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uPlanLimits.h"
@@ -33,6 +34,9 @@ std::string TCheckCommand::Description() const
              "(Art. 162), fewer days chosen by 30 September than were carried over\n"
              "(Art. 168), fewer than 4 days left for leave on demand (Art. 167²).\n"),
                   {std::to_string(MinPlanYear), std::to_string(MaxPlanYear)}) +
+           _("And where a team's load file lies beside the plan (see show), the chosen days\n"
+             "on which it counts as many colleagues away as its limit allows, or more, or\n"
+             "why the file is not used.\n") +
            std::string("\n") +
            _("With --key, first a line with the plan's employee, year and counter, and\n"
              "whether the key vouches for it; a classic plan, a plan vouched for by another\n"
@@ -58,5 +62,7 @@ int TCheckCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs&, TToolIO& i
     if (const auto findings = TLabourCodeText::Of(plan))
         for (const std::string& note : TLabourCodeText::Notes(*findings, plan.EmployeeData.LastYearDays))
             io.Out << path << ": " << Format(_("note: {1}"), {note}) << '\n';
+    for (const std::string& note : TTeamLoadText(plan, loaded.Secrets).Notes())
+        io.Out << path << ": " << Format(_("note: {1}"), {note}) << '\n';
     return problems.empty() && !unvouched ? 0 : TToolError::FailureStatus;
 }

@@ -23,6 +23,8 @@
 #include "uPlanLimits.h"
 #include "uCalendarFile.h"
 #include "uFileDescriptor.h"
+#include "uTeamLoad.h"
+#include "uTrustedKeys.h"
 
 namespace {
 
@@ -113,6 +115,39 @@ std::optional<TFolderPlans> ReadFolder(const std::string& path)
     return found;
 }
 
+std::string BaseName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The signed team's load of the plans counted. Throws TToolError, the ledger
+// kept first, where there is none to write.
+template <typename TKeepLedger>
+std::string TeamLoad(const TTeamYear& team, const std::vector<TTeamMember>& members, const TSecretBytes& signer,
+                     const TKeepLedger& keepLedger)
+{
+    std::optional<std::uint32_t> maxAway;
+    if (team.MaxAway >= 0) maxAway = static_cast<std::uint32_t>(team.MaxAway);
+    std::string bytes;
+    switch (MakeTeamLoad(team.Year, std::time(nullptr), members, maxAway, signer, bytes)) {
+    case TTeamLoadMade::Ok:
+        return bytes;
+    case TTeamLoadMade::TooSmall:
+        keepLedger();
+        throw TToolError::Failure(Format(_("{1} plans counted; a team's load file needs at least {2}, or its counts "
+                                           "would tell who is away; nothing written"),
+                                         {std::to_string(members.size()), std::to_string(MinTeamSize)}));
+    case TTeamLoadMade::TooLarge:
+        keepLedger();
+        throw TToolError::Failure(Format(_("{1} plans counted; a team's load file holds at most {2}; nothing written"),
+                                         {std::to_string(members.size()), std::to_string(MostTeamSize)}));
+    default:
+        keepLedger();
+        throw TToolError::Failure(_("cannot sign the team's load file; nothing written"));
+    }
+}
+
 }  // namespace
 
 bool TReportCommand::ReadPlanYear(const TWorkingWithSingleXML& plan, TPlanYear& year, std::string& problem)
@@ -183,7 +218,8 @@ std::string TReportCommand::Csv(const std::vector<TPlanYear>& plans, int maxAway
 
 std::string TReportCommand::Summary() const
 {
-    return _("gather plans into one report: .csv, .xlsx, .ics, or the team's year as .pdf, .svg, .png");
+    return _("gather plans into one report: .csv, .xlsx, .ics, or the team's year as .pdf, .svg, .png, or the "
+             "team's load for the program as .kwgt");
 }
 
 std::string TReportCommand::Synopsis() const
@@ -236,6 +272,17 @@ std::string TReportCommand::Description() const
              "where the key vouches for plans (keygen), and every file of two or more that\n"
              "claim the same employee and year are named and left out.\n") +
            std::string("\n") +
+           Format(_("A .kwgt FILE is the team's load, for the program to show each employee beside\n"
+                    "his own days: for each day how many of the plans counted are away, the\n"
+                    "team's size, --max-away (the most that may be away on a day) and the date;\n"
+                    "and each plan's own days, sealed to its employee's key so that only his\n"
+                    "program can take them out of the count; no names, ids or anyone's days a\n"
+                    "colleague can read. It needs --key (a key from keygen, which signs it); the\n"
+                    "plans left out are not counted, and fewer than {1} counted make no file,\n"
+                    "since the counts would tell who is away. The program looks for it beside\n"
+                    "the plans as {2} (for 2027).\n"),
+                  {std::to_string(MinTeamSize), TeamLoadFileName(2027)}) +
+           std::string("\n") +
            _("With --ledger FILE as well, FILE keeps the highest counter seen of each\n"
              "employee's plan for each year: a plan below it, an older copy put back, is\n"
              "named and left out. FILE is made when missing (mode 0600) and replaced\n"
@@ -264,9 +311,10 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (!out || out->empty()) throw TToolError::Usage(Format(_("missing {1}"), {"--out"}));
     const std::string format = Extension(*out);
     const bool drawn = format == "pdf" || format == "svg" || format == "png";
-    if (format != "csv" && format != "ics" && format != "xlsx" && !drawn)
-        throw TToolError::Usage(
-            Format(_("cannot tell the format of {1}; give a .csv, .xlsx, .ics, .pdf, .svg or .png file"), {*out}));
+    const bool teamLoad = format == "kwgt";
+    if (format != "csv" && format != "ics" && format != "xlsx" && !drawn && !teamLoad)
+        throw TToolError::Usage(Format(
+            _("cannot tell the format of {1}; give a .csv, .xlsx, .ics, .pdf, .svg, .png or .kwgt file"), {*out}));
     if (drawn && drawer_ == nullptr) throw TToolError::Failure(_("this build of wakanto-plan cannot draw pages"));
     TTeamYear team;
     team.MaxAway = args.Number("max-away", 0, 1'000'000).value_or(-1);
@@ -274,6 +322,15 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     TPlanFile::RefuseExisting(*out, existing);
 
     TPlanSecrets secrets(args, io);
+    // The team's load is signed, so that no colleague can plant one.
+    if (teamLoad) {
+        if (!secrets.ByKey()) throw TToolError::Usage(Format(_("a team's load file (.kwgt) needs {1}"), {"--key"}));
+        secrets.ReadKey();
+        if (!secrets.KeyVouches())
+            throw TToolError::Failure(Format(_("{1} is a key of an older wakanto-plan that cannot sign a team's "
+                                               "load file; make a new one with keygen"),
+                                             {*args.Value("key")}));
+    }
     const auto askedYear = args.Number("year", MinPlanYear, MaxPlanYear);
     // HR's ledger, read before any plan: a damaged one stops the run.
     const auto ledgerPath = args.Value("ledger");
@@ -324,6 +381,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     std::vector<bool> vouched(paths.size(), false);
     // With the key, which plan each file says it is, and its counter.
     std::vector<std::optional<TPlanIdentity>> claims(paths.size());
+    // The employee key of each plan the key vouches for: his entry in a team's load.
+    std::vector<std::optional<TSignKey>> employeeKeys(paths.size());
     std::vector<std::int32_t> counters(paths.size(), 0);
     bool anyVouched = false;
     std::vector<std::pair<std::size_t, TPlanYear>> read;
@@ -344,6 +403,8 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                 claims[i] = TPlanIdentity{std::string(signer.begin(), signer.end()), plan.EmployeeData.IdEmployee,
                                           plan.PlanData.IdYear};
                 counters[i] = plan.EmployeeData.Checksum;
+                if (const TPlanStatement* statement = StatementOf(plan); statement && vouched[i])
+                    employeeKeys[i] = statement->Employee;
             }
             TPlanYear year;
             std::string problem;
@@ -413,6 +474,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
                 Format(_("cannot write the ledger {1}: {2}"), {*ledgerPath, std::strerror(written.Error)}));
     };
     std::vector<std::string> notHandedIn;
+    std::vector<TTeamMember> members;
     for (auto& [i, year] : read) {
         if (!skipped[i].empty()) continue;
         if (year.Year != team.Year) {
@@ -424,6 +486,7 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         if (!year.HandedIn())
             notHandedIn.push_back(Format(_("{1}: employee {2}, not handed in: never saved by the employee"),
                                          {paths[i], year.IdEmployee}));
+        if (teamLoad) members.push_back({TeamDaysOf(year), employeeKeys[i]});
         team.Plans.push_back(std::move(year));
     }
     for (const std::string& line : vouchLines)
@@ -441,7 +504,12 @@ int TReportCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     }
 
     std::string bytes;
-    if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
+    if (teamLoad) {
+        bytes = TeamLoad(team, members, secrets.SignerSecret(), keepLedger);
+        if (const std::string name = TeamLoadFileName(team.Year); BaseName(*out) != name)
+            io.Out << Format(_("note: the program looks for the team's load beside the plans as {1}"), {name})
+                   << '\n';
+    } else if (format == "csv") bytes = Csv(team.Plans, team.MaxAway);
     else if (format == "xlsx") bytes = Workbook(team);
     else if (format == "ics") bytes = TCalendarFile::Write(team.Plans, std::time(nullptr), true);
     else {

@@ -12,6 +12,7 @@
 #include "PlanDates.h"
 #include "PlanFile.h"
 #include "PlanSecrets.h"
+#include "TeamLoadText.h"
 #include "ToolError.h"
 #include "Translate.h"
 #include "uPlanFigures.h"
@@ -81,7 +82,8 @@ std::string CommentLines(const std::string& cp1250)
 }
 
 // `vouched`: with --key, whether the key vouches for the plan.
-void ShowText(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched, std::ostream& out)
+void ShowText(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched, const TTeamLoadText& team,
+              std::ostream& out)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
@@ -114,6 +116,10 @@ void ShowText(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouc
     line(_("Comment"), CommentLines(p.Comment));
     if (const auto findings = TLabourCodeText::Of(plan))
         for (const auto& [label, value] : TLabourCodeText::Lines(*findings, e.LastYearDays)) line(label, value);
+    for (const auto& [label, value] : team.Lines()) {
+        if (label.empty()) out << std::string(22, ' ') << value << '\n';
+        else line(label, value);
+    }
 }
 
 std::string JsonString(const std::string& utf8)
@@ -176,7 +182,7 @@ std::string JsonLabourCode(const std::optional<TLabourCodeFindings>& findings)
 
 // Built whole before anything is written: a text that does not convert
 // stops the command with no half object on standard output.
-std::string Json(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched)
+std::string Json(const TWorkingWithSingleXML& plan, const std::optional<bool>& vouched, const TTeamLoadText& team)
 {
     const auto& p = plan.PlanData;
     const auto& e = plan.EmployeeData;
@@ -205,6 +211,7 @@ std::string Json(const TWorkingWithSingleXML& plan, const std::optional<bool>& v
         << "  \"freeDays\": " << JsonList(p.FreeDays, _("a free day")) << ",\n"
         << "  \"chosenDays\": " << JsonList(e.SelectedDays, _("a chosen day")) << ",\n"
         << "  \"unchangeableDays\": " << JsonList(e.UnchangeableDays, _("an unchangeable day")) << ",\n"
+        << "  \"teamLoad\": " << team.Json() << ",\n"
         << "  \"comment\": " << text(p.Comment, _("the comment")) << ",\n"
         << "  \"labourCode\": " << JsonLabourCode(TLabourCodeText::Of(plan)) << "\n"
         << "}\n";
@@ -238,7 +245,17 @@ std::string TShowCommand::Description() const
              "(Art. 130 § 2) and the bridge days. Where the free days hold no weekend,\n"
              "Saturdays and Sundays are taken as free. A plan that the program could not\n"
              "lay out gets none of these (in JSON, \"labourCode\" is null).\n"
-             "\n");
+             "\n") +
+           Format(_("Then, where the people who hand plans out left a team's load file beside the\n"
+                    "plan ({1} for a plan of 2027, made by report), its date, the team's size and\n"
+                    "limit, and for each chosen day how many colleagues it counts away, the plan's\n"
+                    "own days taken out; or why the file is not used: it must be signed by the\n"
+                    "key given with --key, else by a key in the trusted-keys folders, and be of\n"
+                    "the plan's year. In JSON, \"teamLoad\" holds \"state\" (shown, missing,\n"
+                    "unreadable, damaged, noTrustedKeys, untrusted, otherYear) and, when shown,\n"
+                    "\"madeOn\", \"teamSize\", \"maxAway\", \"ownGuessed\" and \"days\".\n"),
+                  {TeamLoadFileName(2027)}) +
+           std::string("\n");
 }
 
 std::vector<TOptionSpec> TShowCommand::PlanOptions() const
@@ -252,8 +269,9 @@ int TShowCommand::ExecuteOn(TLoadedPlan& loaded, const TParsedArgs& args, TToolI
     // does not vouch for is shown, and the status says it, as check does.
     const bool refused = loaded.Secrets.ByKey() && loaded.Secrets.Refuses(loaded.Vouched);
     const std::optional<bool> vouched = loaded.Secrets.ByKey() ? std::optional<bool>(loaded.Vouched) : std::nullopt;
-    if (args.Has("json")) io.Out << Json(loaded.Plan, vouched);
-    else ShowText(loaded.Plan, vouched, io.Out);
+    const TTeamLoadText team(loaded.Plan, loaded.Secrets);
+    if (args.Has("json")) io.Out << Json(loaded.Plan, vouched, team);
+    else ShowText(loaded.Plan, vouched, team, io.Out);
     if (refused)
         io.Err << "wakanto-plan: "
                << Format(_("{1} is not vouched for by the key, which vouches for plans: it may have been replaced"),
