@@ -72,26 +72,13 @@ class TeamLoadTest : public QObject {
         Editor->show();
     }
 
-    static QWidget* DayLabel(int month, int day)
-    {
-        TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
-        for (int column = 0; column <= 6; ++column)
-            for (int row = 1; row <= 6; ++row)
-                if (selector.Cells[column][row].Day == day)
-                    return qobject_cast<QWidget*>(
-                        FindComponent(selector.HostPanel, selector.DayControlName(u'l', column, row)));
-        return nullptr;
-    }
-
     // The grid's own paint of a day's cell, without the label and box over it.
     static QImage Cell(int month, int day)
     {
-        TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
-        for (int column = 0; column <= 6; ++column)
-            for (int row = 1; row <= 6; ++row)
-                if (selector.Cells[column][row].Day == day)
-                    return selector.Grid->grab(selector.Grid->CellRect(column, row)).toImage();
-        return {};
+        int column = 0, row = 0;
+        if (!DayCell(month, day, column, row)) return {};
+        TDrawGrid& grid = *fEditSingleCalendar->YearCalendar->Months[month]->Grid;
+        return grid.grab(grid.CellRect(column, row)).toImage();
     }
     // The dark pixels of each column of a cell's top margin, left to right.
     static QString MarkColumns(const QImage& cell)
