@@ -10,6 +10,7 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "uFileDescriptor.h"
+#include "uPlanLimits.h"
 #include "uPlanYear.h"
 #include "uTrustedKeys.h"
 
@@ -45,6 +46,7 @@ const unsigned char* Bytes(std::string_view text)
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
+// For the years a plan can have (PlanYearInRange), which chrono's year holds.
 std::size_t DaysOfYear(std::int32_t year)
 {
     return std::chrono::year{year}.is_leap() ? 366 : 365;
@@ -112,6 +114,7 @@ TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& 
     int folder = plan.File.Handle.FolderFd;
     if (folder < 0) {
         const std::string& path = plan.PlanData.FileName;
+        if (path.empty()) return TTeamLoadState::Missing;  // no plan loaded: no folder to look in
         const std::size_t slash = path.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         ownFolder.Reset(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -125,7 +128,9 @@ TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& 
     if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) > MostFileBytes)
         return TTeamLoadState::Unreadable;
-    bytes.assign(MostFileBytes + 1, '\0');
+    // One byte more than fstat gave, to see a file that grows while read.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    bytes.assign(size + 1, '\0');
     std::size_t have = 0;
     while (have < bytes.size()) {
         const ssize_t got = ::read(file.Get(), bytes.data() + have, bytes.size() - have);
@@ -134,8 +139,7 @@ TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& 
         if (got == 0) break;
         have += static_cast<std::size_t>(got);
     }
-    // Grown since fstat: more than a team file can be.
-    if (have > MostFileBytes) return TTeamLoadState::Unreadable;
+    if (have > size) return TTeamLoadState::Unreadable;
     bytes.resize(have);
     return TTeamLoadState::Shown;
 }
@@ -165,13 +169,14 @@ TYearDays TeamDaysOf(const TWorkingWithSingleXML& plan)
 {
     const TPlanYearRead read = TPlanYear::FromPlan(plan);
     if (read.Year) return TeamDaysOf(*read.Year);
-    return TYearDays(DaysOfYear(plan.PlanData.IdYear), false);
+    return TYearDays(PlanYearInRange(plan.PlanData.IdYear) ? DaysOfYear(plan.PlanData.IdYear) : 0, false);
 }
 
 TTeamLoadMade MakeTeamLoad(std::int32_t year, std::int64_t madeAt, const std::vector<TTeamMember>& members,
                            std::optional<std::uint32_t> maxAway, const TSecretBytes& signer, std::string& bytes,
                            TRandomBytes random)
 {
+    if (!PlanYearInRange(year)) return TTeamLoadMade::BadYear;
     if (members.size() < MinTeamSize) return TTeamLoadMade::TooSmall;
     if (members.size() > MostTeamSize) return TTeamLoadMade::TooLarge;
     if (signer.Size() != crypto_sign_SECRETKEYBYTES) return TTeamLoadMade::BadSigner;
@@ -221,7 +226,8 @@ bool ReadTeamLoad(std::string_view bytes, TTeamLoad& load)
     const auto limit = static_cast<std::uint32_t>(ReadNumber(bytes, 25, 4));
     if (limit != NoLimit) read.MaxAway = limit;
     const std::size_t dayCount = ReadNumber(bytes, 29, 2);
-    if (read.TeamSize < MinTeamSize || read.TeamSize > MostTeamSize || dayCount != DaysOfYear(read.Year) ||
+    if (!PlanYearInRange(read.Year) || read.TeamSize < MinTeamSize || read.TeamSize > MostTeamSize ||
+        dayCount != DaysOfYear(read.Year) ||
         bytes.size() != FixedBytes + 2 * dayCount + std::size_t{read.TeamSize} * TeamEntrySize + TrailerBytes)
         return false;
     const std::size_t signedBytes = bytes.size() - crypto_sign_BYTES;

@@ -14,7 +14,7 @@
 // File layout, numbers little-endian:
 //   0   8   magic "\x89WKTEAM\n"
 //   8   1   version, 1
-//   9   4   year (signed)
+//   9   4   year (signed), one a plan can have (1..9999)
 //   13  8   made at, seconds since 1970 (UTC)
 //   21  4   team size N (MinTeamSize to MostTeamSize)
 //   25  4   limit, employees away at most on a day (report's --max-away, 0
@@ -70,8 +70,9 @@ struct TTeamMember {
     std::optional<TSignKey> Employee;   // the statement's employee key, if vouched
 };
 
-// TooLarge: more than MostTeamSize; BadSigner: `signer` is not 64 bytes.
-enum class TTeamLoadMade { Ok, TooSmall, NoSodium, TooLarge, BadSigner };
+// TooLarge: more than MostTeamSize; BadSigner: `signer` is not 64 bytes;
+// BadYear: a year no plan can have (PlanYearInRange).
+enum class TTeamLoadMade { Ok, TooSmall, NoSodium, TooLarge, BadSigner, BadYear };
 // The signed file for `members` (entries shuffled), signed with the Ed25519
 // secret key `signer` (64 bytes). Days past the year's end are ignored.
 TTeamLoadMade MakeTeamLoad(std::int32_t year, std::int64_t madeAt, const std::vector<TTeamMember>& members,

@@ -91,7 +91,7 @@ std::vector<TTeamLoadText::TLine> TTeamLoadText::Lines() const
     if (view_.State == TTeamLoadState::Missing) return {};
     if (view_.State != TTeamLoadState::Shown) return {{_("Team load"), Why()}};
     const TTeamLoad& load = view_.Load;
-    std::string about = Format(_("{1} of {2}: {3} employees"),
+    std::string about = Format(_("{1}, made {2}: {3} employees"),
                                {name_, MadeOn(), std::to_string(load.TeamSize)});
     if (load.MaxAway) about += Format(_(", at most {1} away a day"), {std::to_string(*load.MaxAway)});
     std::vector<TLine> lines{{_("Team load"), about}};

@@ -206,7 +206,7 @@ TEST_F(TeamLoad, EveryChangedOrCutByteIsRefused)
     EXPECT_FALSE(ReadTeamLoad(bytes + '\0', load));
 }
 
-TEST_F(TeamLoad, ATeamTooSmallToHideAnyoneGetsNoFile)
+TEST_F(TeamLoad, ATeamTooSmallToHideAnyoneOrAYearNoPlanHasGetsNoFile)
 {
     for (const std::size_t size : {0u, 1u, 2u}) {
         std::string bytes = "untouched";
@@ -216,6 +216,8 @@ TEST_F(TeamLoad, ATeamTooSmallToHideAnyoneGetsNoFile)
     std::string bytes;
     EXPECT_EQ(MakeTeamLoad(Year, 0, Members(3), 3, office.Secret, bytes), TTeamLoadMade::Ok);
     EXPECT_EQ(MakeTeamLoad(Year, 0, Members(3), 3, TSecretBytes(32), bytes), TTeamLoadMade::BadSigner);
+    for (const int year : {0, 10000})
+        EXPECT_EQ(MakeTeamLoad(year, 0, Members(3), 3, office.Secret, bytes), TTeamLoadMade::BadYear) << year;
 }
 
 TEST_F(TeamLoad, EachEntryOpensForItsEmployeeAloneWhereverTheShuffleLeftIt)

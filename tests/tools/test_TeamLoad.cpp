@@ -271,7 +271,7 @@ TEST(TeamLoad, ShowAndCheckGiveTheOthersAwayOnEachChosenDay)
     EXPECT_FALSE(Has(json.Out, "2027-08-02")) << "only her chosen days";
 
     const TToolRun text = RunTool({"show", team.Path(anna), "--password-stdin"}, anna.Password + "\n");
-    EXPECT_TRUE(Has(text.Out, "Team load:            zespol-2027.kwgt of ")) << text.Out;
+    EXPECT_TRUE(Has(text.Out, "Team load:            zespol-2027.kwgt, made ")) << text.Out;
     EXPECT_TRUE(Has(text.Out, "Others away:          2027-07-05 3 (at the limit), 2027-07-06 1, 2027-07-07 0"))
         << text.Out;
 
