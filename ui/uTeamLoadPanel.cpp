@@ -1,5 +1,6 @@
 #include "uTeamLoadPanel.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -105,6 +106,11 @@ void TTeamLoadPanel::ShowNote(const QString& note)
     Note->setText(note);
     Note->setAccessibleName(note);
     Refit();
+    if (!note.isEmpty()) {
+        // Told to a screen reader as it comes, not only when it is reached.
+        QAccessibleEvent alert(Note, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 void TTeamLoadPanel::Refit()
