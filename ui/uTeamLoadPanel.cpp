@@ -86,6 +86,7 @@ void TTeamLoadPanel::ShowLegend(const QString& madeAt, std::uint32_t teamSize, s
     SampleFull->setAccessibleName(QStringLiteral("Przykład: dzień z osiągniętym limitem"));
     SampleFull->setVisible(full);
     FullText->setVisible(full);
+    LegendShown = true;
     Refit();
 }
 
@@ -97,6 +98,7 @@ void TTeamLoadPanel::ShowReason(const QString& reason)
     SampleAway->hide();
     SampleFull->hide();
     FullText->hide();
+    LegendShown = false;
     Refit();
 }
 
@@ -116,7 +118,8 @@ void TTeamLoadPanel::ShowNote(const QString& note)
 void TTeamLoadPanel::Refit()
 {
     Line->setVisible(!Line->text().isEmpty());
-    Note->setVisible(!Note->text().isEmpty());
+    Note->setMinimumHeight(LegendShown ? Note->fontMetrics().lineSpacing() : 0);
+    Note->setVisible(LegendShown || !Note->text().isEmpty());
     setVisible(!Line->text().isEmpty() || !Note->text().isEmpty());
     updateGeometry();
 }

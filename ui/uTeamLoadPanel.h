@@ -39,4 +39,7 @@ public:
 
 private:
     void Refit();
+    // The legend is shown: the note keeps its line, empty or not, so that
+    // the year does not move when a note comes or goes.
+    bool LegendShown = false;
 };

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include "UWorkingWithSimpleXml.h"
@@ -207,8 +208,13 @@ private slots:
     {
         View = ShownView();
         Show(&View);
+        // The note has its line from the start: the year does not move.
+        const int height = Editor->panelTeamLoad->heightForWidth(Editor->width());
+        const QRect year = Editor->ScrollBox1->geometry();
         DayBox(7, 6)->click();
         QVERIFY(DayBox(7, 6)->isChecked());
+        QCOMPARE(Editor->panelTeamLoad->heightForWidth(Editor->width()), height);
+        QCOMPARE(Editor->ScrollBox1->geometry(), year);
         QCOMPARE(Editor->panelTeamLoad->Note->text(),
                  QStringLiteral("Uwaga: 6 lipca w zespole jest już tylu nieobecnych, ile pozwala limit (3). "
                                 "Zaznaczenie pozostaje; decyzja należy do Ciebie."));
