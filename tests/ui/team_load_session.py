@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_kit as kit  # noqa: E402
 from desktop_kit import check, find_all, press, status, type_into, until, window  # noqa: E402
