@@ -90,6 +90,52 @@ void TDayLabel::paintEvent(QPaintEvent* /*event*/)
                           isEnabled(), text(), foregroundRole());
 }
 
+QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::optional<std::uint32_t> limit)
+{
+    QString text = QStringLiteral("Nieobecni w zespole: %1 z %2").arg(others).arg(teamSize);
+    if (limit) text += QStringLiteral("; limit %1").arg(*limit);
+    return text;
+}
+
+namespace {
+
+// Dark enough on every cell colour, the chosen yellow and the marked greens too.
+const QColor TeamMarkColor(64, 64, 64);
+const QColor TeamFullColor(176, 0, 0);
+
+}  // namespace
+
+void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t most, bool full)
+{
+    if (full) {
+        // A zigzag over the whole strip: a shape no count of blocks makes.
+        QPolygonF zigzag;
+        const qreal top = strip.top() + 0.5;
+        const qreal bottom = strip.bottom() + 0.5;
+        for (int x = 0, up = 0; x <= strip.width(); x += 2, up ^= 1)
+            zigzag << QPointF(strip.left() + x, up ? top : bottom);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(TeamFullColor, 1.5));
+        painter.drawPolyline(zigzag);
+        painter.restore();
+        return;
+    }
+    if (others == 0) return;
+    // A block per colleague away, `most` of them filling the strip; blocks
+    // too thin to part make one bar.
+    const int fill = int(std::clamp<std::uint32_t>(most, 1, std::uint32_t(strip.width())));
+    const int pitch = std::clamp(strip.width() / fill, 1, 6);
+    const int block = pitch >= 3 ? pitch - 1 : pitch;
+    const int count = std::min(int(others), fill);
+    const int top = strip.top();
+    const int height = strip.height();
+    if (block == pitch)
+        painter.fillRect(QRect(strip.left(), top, count * pitch, height), TeamMarkColor);
+    else
+        for (int i = 0; i < count; ++i) painter.fillRect(QRect(strip.left() + i * pitch, top, block, height), TeamMarkColor);
+}
+
 // ---------------------------------------------------------------- month
 
 TCalendarSelector::TCalendarSelector(QWidget* Host) : HostPanel(Host)
@@ -200,8 +246,13 @@ void TCalendarSelector::SyncDayControl(int column, int row, bool fresh)
         label->setText(QString::number(cell.Day) + u' ');
         label->setAccessibleName(DateText(cell.Day));
     }
-    const QString state = StateText(column, row);
-    const QString tip = state.isEmpty() ? label->accessibleName() : label->accessibleName() + u'\n' + state;
+    QString state = StateText(column, row);
+    QString tip = state.isEmpty() ? label->accessibleName() : label->accessibleName() + u'\n' + state;
+    if (Team && cell.Selectable) {
+        const QString team = TeamDayText(Team->Others[std::size_t(cell.Day)], Team->TeamSize, Team->Limit);
+        tip += u'\n' + team;
+        state = state.isEmpty() ? team : state + QStringLiteral(". ") + team;
+    }
     if (label->toolTip() != tip) {
         label->setToolTip(tip);
         label->setAccessibleDescription(state);
@@ -253,6 +304,11 @@ void TCalendarSelector::DrawDayCell(int ACol, int ARow, const QRect& Rect, QPain
 {
     if (ARow != 0) {
         Canvas.fillRect(Rect, ToQColor(LookOf(ACol, ARow).Color));
+        const TDayState& cell = Cells[ACol][ARow];
+        // In the margin over the day's label and box, which it never covers.
+        if (Team && cell.Selectable && cell.Day != 0)
+            PaintTeamMark(Canvas, QRect(Rect.left() + LabelLeft, Rect.top() + 1, Rect.width() - 2 * LabelLeft, LabelTop - 1),
+                          Team->Others[std::size_t(cell.Day)], Team->MostShown(), Team->Full(cell.Day));
         // Around the day's label and box, in the cell's free margin.
         if (Today != 0 && Cells[ACol][ARow].Day == Today) {
             Canvas.setPen(ToQColor(TodayColor));
@@ -498,6 +554,25 @@ TYearDayStates TYearCalendarSelector::GetYearData() const
 }
 
 void TYearCalendarSelector::DefaultDayChange(bool /*Ticked*/) {}
+
+void TYearCalendarSelector::SetTeamLoad(const std::vector<std::uint16_t>& others, std::uint32_t teamSize,
+                                        std::optional<std::uint32_t> limit)
+{
+    std::size_t at = 0;
+    for (int m = 1; m <= 12; ++m) {
+        TTeamDays month;
+        month.TeamSize = teamSize;
+        month.Limit = limit;
+        const int days = QDate(Months[m]->Year, m, 1).daysInMonth();
+        for (int d = 1; d <= days && at < others.size(); ++d) month.Others[std::size_t(d)] = others[at++];
+        Months[m]->Team = month;
+    }
+}
+
+void TYearCalendarSelector::ClearTeamLoad()
+{
+    for (int m = 1; m <= 12; ++m) Months[m]->Team.reset();
+}
 
 void TYearCalendarSelector::TakeDayStates(const TYearDayStates& days)
 {

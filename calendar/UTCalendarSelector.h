@@ -14,8 +14,11 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QKeyEvent;
@@ -52,6 +55,29 @@ struct TCalendarSettings {
     TColor UnchangeableColor = TCalendarPalette::Black;
     TColor UnchangeableSelectedColor = TCalendarPalette::Black;
 };
+
+// The team's load on the days of one month, as the calendar shows it:
+// colleagues away on each day of the month (index 1..31), the team's size and
+// its limit, if any (0 too: nobody may be away).
+struct TTeamDays {
+    std::array<std::uint16_t, 32> Others{};
+    std::uint32_t TeamSize = 0;
+    std::optional<std::uint32_t> Limit;
+    bool Full(int day) const { return Limit && Others[std::size_t(day)] >= *Limit; }
+    // The blocks that fill a day's strip: below the limit the blocks never
+    // reach it, so it sets their size; without one, the whole team but one.
+    std::uint32_t MostShown() const { return Limit ? *Limit : TeamSize - 1; }
+};
+
+// What a day's tooltip and reader say of the team: "Nieobecni w zespole: 3 z 9;
+// limit 3", without the limit part where there is none.
+QString TeamDayText(std::uint32_t others, std::uint32_t teamSize, std::optional<std::uint32_t> limit);
+
+// The team mark of one day in a cell's top margin (`strip`): a short block
+// per colleague away, `most` of them filling the strip, or a zigzag on a day
+// at or over the limit, so that a full day is told by its shape and not by its
+// colour alone. The window's legend draws its samples with it.
+void PaintTeamMark(QPainter& painter, const QRect& strip, std::uint32_t others, std::uint32_t most, bool full);
 
 // A day label: a static text that paints its cell's colour and its number
 // itself, with no palette of its own, cheap enough for a year of days.
@@ -125,6 +151,9 @@ public:
     // The same for the unchangeable mark.
     bool SetDayUnchangeable(int day, bool unchangeable);
     bool IsWorkingDay(int day) const;
+    // The team's load on this month's days, shown from the next ShowMonth;
+    // none: no mark and nothing said.
+    std::optional<TTeamDays> Team;
 
 private:
     bool CellOfDay(int day, int& column, int& row) const;
@@ -194,6 +223,12 @@ public:
     // Brings every shown day's chosen and unchangeable state to `days`, day
     // by day, without telling the owner (undo and redo).
     void TakeDayStates(const TYearDayStates& days);
+    // The team's load, shown from the next ShowYear: colleagues away on each
+    // day of the year (1 January first), the team's size, the limit if any.
+    // ClearTeamLoad: nothing of the team is shown.
+    void SetTeamLoad(const std::vector<std::uint16_t>& others, std::uint32_t teamSize,
+                     std::optional<std::uint32_t> limit);
+    void ClearTeamLoad();
 
 private:
     bool DayClick(TCalendarSelector& month, int day, bool ticked, bool shift);

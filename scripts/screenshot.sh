@@ -11,6 +11,9 @@
 # OUTDIR to BUILD/screenshots. SAMPLE and SAMPLE_PASSWORD may name another plan;
 # SCREEN (default 1366x768x24) and SCALE (a Qt scale factor, default 1, such
 # as 1.5 or 2) the screen it is seen on.
+# TEAM may name a team's load file (zespol-YEAR.kwgt) to put beside the copy,
+# and CONFIG a folder for XDG_CONFIG_HOME, whose wakanto/trusted-keys the
+# program then trusts.
 set -euo pipefail
 build=${1:-build}
 out=${2:-$build/screenshots}
@@ -72,6 +75,8 @@ click() {
 }
 
 cp "$sample" "$work/plan.kwgu"
+[ -n "${TEAM:-}" ] && cp "$TEAM" "$work/$(basename "$TEAM")"
+[ -n "${CONFIG:-}" ] && export XDG_CONFIG_HOME=$CONFIG
 "$program" "$work/plan.kwgu" &
 app=$!
 

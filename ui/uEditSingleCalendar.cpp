@@ -30,6 +30,10 @@
 #include "uPlanFigures.h"
 #include "uPlanLimits.h"
 #include "uPlanPrint.h"
+#include "uTeamLoad.h"
+#include "uTeamLoadPanel.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -199,6 +203,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
 
     // Under the year, over the bottom strip: the labour-code hints.
     panelLabourCode = new TLabourCodePanel(this);
+    panelTeamLoad = new TTeamLoadPanel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -206,6 +211,7 @@ TfEditSingleCalendar::TfEditSingleCalendar()
     layout->addWidget(Panel7);
     layout->addWidget(Panel1);
     layout->addWidget(Panel3, 1);
+    layout->addWidget(panelTeamLoad);
     layout->addWidget(panelLabourCode);
     layout->addWidget(Panel4);
 
@@ -359,6 +365,9 @@ void TfEditSingleCalendar::FormShow()
 
     TPlanYearRead read = TPlanYear::FromPlan(plan);
     if (!read.Year) {
+        TeamOthers.clear();
+        panelTeamLoad->ShowReason({});
+        panelTeamLoad->ShowNote({});
         labelLeft->clear();  // no count can be given for a plan that cannot be laid out
         ShowLabourCodeHints();
         ShowChanges();
@@ -371,6 +380,7 @@ void TfEditSingleCalendar::FormShow()
 
     History.Start(Loaded.DayStates(), DaysLeft);
     YearCalendar->SetYearData(Loaded.Year, History.Shown());
+    ShowTeamLoad();
     YearCalendar->ShowYear(false);
     ShowChanges();
     // The keyboard starts in the calendar, where Space ticks the day it shows.
@@ -464,6 +474,14 @@ bool TfEditSingleCalendar::HasChanges() const
 
 QString TfEditSingleCalendar::ChangesText() const
 {
+    QString text = PlainChangesText();
+    const QString full = FullDaysText();
+    if (!full.isEmpty()) text += QStringLiteral("; przy limicie nieobecnych w zespole: ") + full;
+    return text;
+}
+
+QString TfEditSingleCalendar::PlainChangesText() const
+{
     if (!HasChanges()) return {};
     TPlanYear before = Loaded;
     before.TakeDayStates(History.Shown());
@@ -474,7 +492,97 @@ QString TfEditSingleCalendar::ChangesText() const
 
 void TfEditSingleCalendar::DaysEdited()
 {
-    if (History.Record(YearCalendar->GetYearData(), DaysLeft)) ShowChanges();
+    const TYearDayStates before = History.Current().Days;
+    if (!History.Record(YearCalendar->GetYearData(), DaysLeft)) return;
+    ShowChanges();
+    // Said, never asked: the tick stays and the employee decides.
+    const QString full = FullDaysBetween(before, History.Current().Days);
+    panelTeamLoad->ShowNote(
+        full.isEmpty() ? QString()
+                       : QStringLiteral("Uwaga: %1 w zespole jest już tylu nieobecnych, ile pozwala limit (%2). "
+                                        "Zaznaczenie pozostaje; decyzja należy do Ciebie.")
+                             .arg(full)
+                             .arg(TeamLimit.value_or(0)));
+    FitPanel3();
+}
+
+bool TfEditSingleCalendar::TeamFull(unsigned month, unsigned day) const
+{
+    if (!TeamLimit || TeamOthers.empty()) return false;
+    const QDate date(Loaded.Year, int(month), int(day));
+    const auto at = std::size_t(date.dayOfYear() - 1);
+    return date.isValid() && at < TeamOthers.size() && TeamOthers[at] >= *TeamLimit;
+}
+
+QString TfEditSingleCalendar::FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const
+{
+    if (!TeamLimit || TeamOthers.empty()) return {};
+    return QString::fromStdString(PeriodsInWords(Loaded.PeriodsWhere([&](unsigned m, unsigned d) {
+        return to[int(m)][d].Selected && !from[int(m)][d].Selected && TeamFull(m, d);
+    })));
+}
+
+QString TfEditSingleCalendar::FullDaysText() const
+{
+    if (!HasChanges()) return {};
+    return FullDaysBetween(History.Shown(), History.Current().Days);
+}
+
+namespace {
+
+// Why the team is not shown, in one quiet line; nothing for a plan without a file.
+QString TeamLoadReason(TTeamLoadState state, const QString& file, std::int32_t year)
+{
+    switch (state) {
+    case TTeamLoadState::Shown:
+    case TTeamLoadState::Missing: return {};
+    case TTeamLoadState::Unreadable:
+        return QStringLiteral("Pliku obciążenia zespołu %1 nie można odczytać — nie jest pokazywany").arg(file);
+    case TTeamLoadState::Damaged:
+        return QStringLiteral("Plik obciążenia zespołu %1 jest uszkodzony — nie jest pokazywany").arg(file);
+    case TTeamLoadState::NoTrustedKeys:
+        return QStringLiteral("Plik obciążenia zespołu %1 nie jest pokazywany: ten komputer nie ma zaufanych kluczy, "
+                              "którymi można sprawdzić jego podpis")
+            .arg(file);
+    case TTeamLoadState::Untrusted:
+        return QStringLiteral("Plik obciążenia zespołu %1 nie jest podpisany zaufanym kluczem — nie jest pokazywany")
+            .arg(file);
+    case TTeamLoadState::OtherYear:
+        return QStringLiteral("Plik obciążenia zespołu %1 jest z innego roku (%2) — nie jest pokazywany")
+            .arg(file)
+            .arg(year);
+    }
+    return {};
+}
+
+}  // namespace
+
+void TfEditSingleCalendar::ShowTeamLoad()
+{
+    TeamOthers.clear();
+    TeamLimit.reset();
+    panelTeamLoad->ShowNote({});
+    const QString file = QString::fromStdString(TeamLoadFileName(Loaded.Year));
+    const TTeamLoadView* view = TeamLoad;
+    const auto days = std::size_t(QDate(Loaded.Year, 1, 1).daysInYear());
+    if (!view || view->State != TTeamLoadState::Shown) {
+        YearCalendar->ClearTeamLoad();
+        panelTeamLoad->ShowReason(view ? TeamLoadReason(view->State, file, view->Load.Year) : QString());
+        return;
+    }
+    if (view->Load.Year != Loaded.Year || view->Load.Away.size() != days) {
+        YearCalendar->ClearTeamLoad();
+        panelTeamLoad->ShowReason(TeamLoadReason(TTeamLoadState::OtherYear, file, view->Load.Year));
+        return;
+    }
+    TeamOthers.resize(days);
+    for (std::size_t d = 0; d < days; ++d)
+        TeamOthers[d] = std::uint16_t(std::min<std::uint32_t>(view->OthersAway(d), 0xFFFF));
+    TeamLimit = view->Load.MaxAway;
+    YearCalendar->SetTeamLoad(TeamOthers, view->Load.TeamSize, TeamLimit);
+    const QString madeAt =
+        QDateTime::fromSecsSinceEpoch(view->Load.MadeAt).toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    panelTeamLoad->ShowLegend(madeAt, view->Load.TeamSize, TeamLimit, view->OwnGuessed);
 }
 
 void TfEditSingleCalendar::Undo()
@@ -491,6 +599,7 @@ void TfEditSingleCalendar::TakeStep(const TDaysHistory::TStep* step)
 {
     if (step == nullptr) return;
     YearCalendar->TakeDayStates(step->Days);
+    panelTeamLoad->ShowNote({});
     DaysLeft = step->Left;
     ShowDaysLeft();
     ShowLabourCodeHints();
@@ -559,8 +668,12 @@ void TfEditSingleCalendar::PlaceChanges()
 
 TfEditSingleCalendar::TCloseAnswer TfEditSingleCalendar::AskBeforeClosing()
 {
-    QString changes = ChangesText();
+    QString changes = PlainChangesText();
     if (changes.size() > 240) changes = changes.left(240) + QStringLiteral(" …");
+    // The full days are named whole, however long the changes are.
+    const QString full = FullDaysText();
+    if (!full.isEmpty())
+        changes += QStringLiteral("; przy limicie nieobecnych w zespole: ") + full;
     const int answer = choiceForm->Choose(
         QStringLiteral("Zdecyduj"),
         QStringLiteral("Grafik ma niezapisane zmiany (%1). Zapisać je przed zamknięciem okna?").arg(changes),
@@ -631,7 +744,8 @@ void TfEditSingleCalendar::FitToScreen()
     const QRect available = screen->availableGeometry();
     // The hints of this plan at the width the window will have.
     const int width = OpeningSize(available.size(), frame).width();
-    resize(OpeningSize(available.size(), frame, panelLabourCode->heightForWidth(width)));
+    resize(OpeningSize(available.size(), frame,
+                       panelLabourCode->heightForWidth(width) + panelTeamLoad->heightForWidth(width)));
     // Centred on the screen, as designed.
     move(available.center() - QRect(QPoint(), size() + frame).center());
     Placed = true;
@@ -646,7 +760,8 @@ void TfEditSingleCalendar::FitPanel3()
     int calendar = CalendarHeight;
     if (width() < CalendarWidth + 2 * 5)
         calendar += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1->horizontalScrollBar());
-    const int spare = height() - StripsHeight - calendar - panelLabourCode->heightForWidth(width());
+    const int spare = height() - StripsHeight - calendar - panelLabourCode->heightForWidth(width()) -
+                      panelTeamLoad->heightForWidth(width());
     const int border = std::clamp(spare / 2, 0, 5);
     Panel3->layout()->setContentsMargins(5, border, 5, border);
     Panel3->setMaximumHeight(calendar + 2 * border);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UTCalendarSelector.h"
 #include "UTDaysHistory.h"
@@ -20,6 +21,8 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class TLabourCodePanel;
+class TTeamLoadPanel;
+struct TTeamLoadView;
 class TWorkingWithSingleXML;
 
 class TfEditSingleCalendar : public QDialog {
@@ -123,6 +126,18 @@ public:
     enum class TCloseAnswer { Save, Discard, Back };
     TCloseAnswer AskBeforeClosing();
 
+    // The team's load found beside the plan; set before each show with
+    // PlanDocument, never owned; nullptr as no file. Shown only where its
+    // state is Shown; otherwise the panel says why in one quiet line.
+    const TTeamLoadView* TeamLoad = nullptr;
+    // Between the year and the hints: the legend of the team's marks or why
+    // they are not shown, and the note left by ticking a full day.
+    TTeamLoadPanel* panelTeamLoad = nullptr;
+    // The team's colleagues away on the day are at or over its limit.
+    bool TeamFull(unsigned month, unsigned day) const;
+    // The days ticked since the show on which the team is full, in words; "" without any.
+    QString FullDaysText() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -162,6 +177,14 @@ private:
     bool KeepChanges();
     // "Zapisz zmiany" has decided what the close keeps.
     bool CloseDecided = false;
+
+    void ShowTeamLoad();
+    // Colleagues away on each day of the shown year, while the team is shown.
+    std::vector<std::uint16_t> TeamOthers;
+    std::optional<std::uint32_t> TeamLimit;
+    // The days newly chosen between two states on which the team is full, in words.
+    QString FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const;
+    QString PlainChangesText() const;
 };
 
 extern TfEditSingleCalendar* fEditSingleCalendar;

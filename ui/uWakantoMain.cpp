@@ -274,7 +274,11 @@ bool TfWakantoMain::CheckTrustedKeys()
     const TTrustedKeysRead trusted = TTrustedKeys::Read();
     const TTrust trust =
         CheckTrust(*Plan, trusted);
-    if (trust == TTrust::NoTrustedKeys || trust == TTrust::Vouched) return true;
+    if (trust == TTrust::NoTrustedKeys || trust == TTrust::Vouched) {
+        // By the same keys as the plan: the file beside it says why when it is not shown.
+        TeamLoad = TeamLoadBeside(*Plan, trusted);
+        return true;
+    }
     if (trust == TTrust::FaultyKeys) {
         infoForm->Inform(QStringLiteral("Błąd"), QStringLiteral("Nie można ustalić, którym kluczom ten komputer ufa: ") +
                                                      TrustedKeyFaultText(*trusted.Fault) +
@@ -323,6 +327,7 @@ void TfWakantoMain::OpenEditor()
     EditorOpened = true;
     hide();
     fEditSingleCalendar->PlanDocument = Plan.get();
+    fEditSingleCalendar->TeamLoad = &TeamLoad;
     Application.ShowModal(*fEditSingleCalendar);
     // A plan the editor could not lay out was never edited: its file stays as it is.
     if (!fEditSingleCalendar->LayoutFailed) SavePlanWithRetry();

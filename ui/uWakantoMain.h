@@ -10,6 +10,7 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "uApplication.h"
+#include "uTeamLoad.h"
 
 class QFileDialog;
 class QLabel;
@@ -36,6 +37,9 @@ public:
     QFileDialog* loadFile = nullptr;
 
     std::unique_ptr<TWorkingWithSingleXML> Plan;
+    // The team's load beside the plan, judged once the plan has opened; the
+    // editing window shows it.
+    TTeamLoadView TeamLoad;
     // While set, a paint of the window opens the editing window.
     bool OpenEditorOnPaint = false;
     // The command line after the program name, as the bytes the system gave;

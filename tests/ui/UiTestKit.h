@@ -156,14 +156,32 @@ inline void AnswerClosingQuestion(TClosingAnswer answer, QStringList* log = null
     });
 }
 
-// The box of `day` in `month` of the editing window's calendar, or nullptr.
+// The cell of `day` in `month` of the editing window's calendar; false for none.
+inline bool DayCell(int month, int day, int& column, int& row)
+{
+    const TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
+    for (column = 0; column <= 6; ++column)
+        for (row = 1; row <= 6; ++row)
+            if (selector.Cells[column][row].Day == day) return true;
+    return false;
+}
+
+// The day control of `kind` ('c' its box, 'l' its label) of `day` in `month`
+// of the editing window's calendar, or nullptr.
+inline QWidget* DayControl(int month, int day, char16_t kind)
+{
+    const TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
+    int column = 0, row = 0;
+    if (!DayCell(month, day, column, row)) return nullptr;
+    return qobject_cast<QWidget*>(FindComponent(selector.HostPanel, selector.DayControlName(kind, column, row)));
+}
+
 inline QCheckBox* DayBox(int month, int day)
 {
-    TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
-    for (int column = 0; column <= 6; ++column)
-        for (int row = 1; row <= 6; ++row)
-            if (selector.Cells[column][row].Day == day)
-                return qobject_cast<QCheckBox*>(
-                    FindComponent(selector.HostPanel, selector.DayControlName(u'c', column, row)));
-    return nullptr;
+    return qobject_cast<QCheckBox*>(DayControl(month, day, u'c'));
+}
+
+inline QWidget* DayLabel(int month, int day)
+{
+    return DayControl(month, day, u'l');
 }

@@ -14,103 +14,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_kit as kit  # noqa: E402
+from desktop_kit import check, find_all, press, status, type_into, until, window  # noqa: E402
+
 PASSWORD = "Tajne"
 
-for tool in ("Xvfb", "openbox", "xdotool", "xprop"):
-    if not shutil.which(tool):
-        print(f"skipped: {tool} is missing")
-        sys.exit(SKIP)
-# Imported only where a reader is needed: a client of the accessibility bus
-# that does not serve its own calls would hold up the program's.
-if subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode != 0:
-    print("skipped: pyatspi is missing")
-    sys.exit(SKIP)
-pyatspi = None
-
+kit.skip_without_desktop()
 program, tool = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
-failures = []
-# Every wait is for a condition, with a deadline generous enough for a machine
-# busy with other builds: a pass never waits for it, only a failure does.
-DEADLINE = 60
-
-
-def until(condition, timeout=DEADLINE):
-    """The first true value of condition() before the deadline, else the last one."""
-    deadline = time.time() + timeout
-    while True:
-        value = condition()
-        if value or time.time() >= deadline:
-            return value
-        time.sleep(0.1)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def start_display():
-    # A display of its own, away from :0 and from the other test runs.
-    for number in range(200 + os.getpid() % 500, 800):
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
-                                  stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = f":{number}"
-        if until(lambda: server.poll() is not None or
-                 subprocess.run(["xdotool", "getmouselocation"], capture_output=True).returncode == 0) \
-                and server.poll() is None:
-            manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # The window manager is up once it names itself on the root window.
-            until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                        capture_output=True, text=True).stdout)
-            return server, manager
-        server.kill()
-        server.wait()
-    print("skipped: no display could be started")
-    sys.exit(SKIP)
-
-
-def xdotool(*args, timeout=DEADLINE):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout).stdout.strip()
-
-
-def window(title):
-    """The id of the visible window with exactly this title, or ""."""
-    found = until(lambda: xdotool("search", "--onlyvisible", "--name", f"^{title}$"))
-    return found.split()[0] if found else ""
-
-
-def focus(win):
-    """Keys typed next go to win: each call returns once the window is active and has the focus."""
-    xdotool("windowactivate", "--sync", win)
-    xdotool("windowfocus", "--sync", win)
-
-
-def press(win, *keys):
-    focus(win)
-    for key in keys:
-        xdotool("key", key)
-
-
-def type_into(win, text):
-    focus(win)
-    xdotool("type", "--delay", "40", text)
-
-
-def status(proc):
-    """The run's exit status; a run that does not end is ended and fails."""
-    try:
-        return proc.wait(timeout=DEADLINE)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return None
 
 
 def new_plan(name, *extra):
@@ -124,34 +38,10 @@ def new_plan(name, *extra):
 
 
 def run(args):
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    return subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return kit.run(program, args)
 
 
-def application():
-    global pyatspi
-    import pyatspi as reader
-    pyatspi = reader
-
-    def find():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "Wakanto":
-                return app
-        return None
-    return until(find)
-
-
-def find_all(node, role, found):
-    for child in node:
-        if child is None:
-            continue
-        if child.getRole() == role:
-            found.append(child)
-        find_all(child, role, found)
-    return found
-
-
-server, manager = start_display()
+server, manager = kit.start_display()
 try:
     # An unknown option, started from the desktop: a message window, status 2.
     proc = run(["--bogus"])
@@ -183,10 +73,10 @@ try:
     check('"Wakanto"' in wm_class and '"Wakanto "' not in wm_class, "the window class has no trailing blank: " + wm_class.strip())
     icon = subprocess.run(["xprop", "-id", prompt, "_NET_WM_ICON"], capture_output=True, text=True).stdout
     check("not found" not in icon and "_NET_WM_ICON" in icon, "the window carries its icon")
-    app = application()
+    app = kit.application()
     check(app is not None, "the program is on the accessibility bus")
     field_names = ["Podaj hasło dostępu do planu."]
-    fields = until(lambda: [f.name for f in find_all(app, pyatspi.ROLE_PASSWORD_TEXT, [])] == field_names) if app else False
+    fields = until(lambda: [f.name for f in find_all(app, kit.pyatspi.ROLE_PASSWORD_TEXT, [])] == field_names) if app else False
     check(fields, "the password field is named by its prompt")
     type_into(prompt, PASSWORD)
     press(prompt, "Return")
@@ -198,7 +88,7 @@ try:
         check(gone, "the closed password dialog has left the tree: %s" % [w.name for w in app])
 
         def january():
-            boxes = [b.name for b in find_all(app, pyatspi.ROLE_CHECK_BOX, []) if b.name.endswith("stycznia 2027")]
+            boxes = [b.name for b in find_all(app, kit.pyatspi.ROLE_CHECK_BOX, []) if b.name.endswith("stycznia 2027")]
             return [int(name.split(", ")[1].split(" ")[0]) for name in boxes]
         until(lambda: len(january()) > 20)
         days = january()
@@ -221,9 +111,7 @@ try:
         press(editor, "Escape")
     check(status(proc) == 0, "a sealed plan's run ends with status 0")
 finally:
-    for p in (manager, server):
-        p.terminate()
-        p.wait()
+    kit.stop_display(server, manager)
     shutil.rmtree(work, ignore_errors=True)
 
-sys.exit(1 if failures else 0)
+sys.exit(1 if kit.failures else 0)

@@ -74,16 +74,6 @@ class EditSingleCalendarTest : public QObject {
         Editor->show();
     }
 
-    static QWidget* DayLabel(int month, int day)
-    {
-        TCalendarSelector& selector = *fEditSingleCalendar->YearCalendar->Months[month];
-        for (int column = 0; column <= 6; ++column)
-            for (int row = 1; row <= 6; ++row)
-                if (selector.Cells[column][row].Day == day)
-                    return qobject_cast<QWidget*>(FindComponent(selector.HostPanel, selector.DayControlName(u'l', column, row)));
-        return nullptr;
-    }
-
     // The hints once the ticks so far have reached them, a line a rule.
     QString Hints() const
     {

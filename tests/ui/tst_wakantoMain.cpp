@@ -31,7 +31,10 @@
 #include "uSafetyCopy.h"
 #include "uSealKeys.h"
 #include "uStartUp.h"
+#include "uTeamLoad.h"
+#include "uTeamLoadPanel.h"
 #include "uTrustedKeys.h"
+#include <QAccessible>
 #include <sys/stat.h>
 #include "uWakantoMain.h"
 
@@ -483,6 +486,80 @@ private slots:
         VerifyEndedEarly(file);
         const std::timespec after = ModifiedAt(file.Path);
         QVERIFY(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec);
+    }
+
+    // The team's load beside a vouched plan is judged once the plan opens
+    // and reaches the editing window, the employee's own days taken out; one
+    // signed by another key, or changed, only says why.
+    void theTeamLoadBesideThePlanReachesTheEditor_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");  // the quiet line; "" for a shown file
+        QTest::newRow("signed by the trusted key") << QStringLiteral("trusted") << QString();
+        QTest::newRow("signed by a colleague's key")
+            << QStringLiteral("colleague") << QStringLiteral("nie jest podpisany zaufanym kluczem");
+        QTest::newRow("one byte changed") << QStringLiteral("changed") << QStringLiteral("jest uszkodzony");
+    }
+
+    void theTeamLoadBesideThePlanReachesTheEditor()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        TSignerKeyPair hr, colleague;
+        QVERIFY(MakeSignerKeyPair(hr) && MakeSignerKeyPair(colleague));
+        std::filesystem::create_directories(TrustedKeys.File("config/wakanto/trusted-keys"));
+        QVERIFY(WriteBytes(TrustedKeys.File("config/wakanto/trusted-keys/kadry.pub"), SignerPublicKeyText(hr.Public)));
+        TTestPlanFile plan(Plan2009());  // 6 to 9 July chosen
+        SealVouched(plan, Plan2009(), hr, Plan2009().IdEmployee);
+
+        // The team as the office counted it: this employee's plan with his
+        // key from its statement, and two colleagues.
+        TWorkingWithSingleXML opened;
+        QVERIFY(opened.LoadPlan(plan.Path));
+        QCOMPARE(opened.OpenSealedPlan({"Tajne", {}}), TEnvelopeStatus::Ok);
+        const auto* envelope = dynamic_cast<const TSealedEnvelope*>(opened.Envelope());
+        QVERIFY(envelope && envelope->Statement());
+        const auto day = [](int month, int d) { return std::size_t(QDate(2009, month, d).dayOfYear() - 1); };
+        TYearDays first(365), second(365);
+        first[day(7, 6)] = first[day(7, 7)] = true;
+        second[day(7, 7)] = second[day(7, 10)] = true;
+        const std::vector<TTeamMember> team = {
+            {TeamDaysOf(opened), envelope->Statement()->Employee}, {first, std::nullopt}, {second, std::nullopt}};
+        opened.ClosePlan();  // the program opens it next
+        std::string bytes;
+        QCOMPARE(MakeTeamLoad(2009, 1236859200, team, 2, file == QLatin1String("colleague") ? colleague.Secret : hr.Secret,
+                              bytes),
+                 TTeamLoadMade::Ok);
+        if (file == QLatin1String("changed")) bytes[40] = char(bytes[40] ^ 1);
+        QVERIFY(WriteBytes(plan.Dir.File("zespol-2009.kwgt"), bytes));
+
+        QStringList said;
+        QString shownLine;
+        bool guessed = true;
+        Script.Password(QStringLiteral("Tajne"));
+        Script.Editor([&](TfEditSingleCalendar& editor) {
+            for (int d : {6, 7, 8, 10})
+                said << QAccessible::queryAccessibleInterface(DayBox(7, d))->text(QAccessible::Description);
+            shownLine = editor.panelTeamLoad->Line->text();
+            guessed = editor.TeamLoad && editor.TeamLoad->OwnGuessed;
+            editor.SBAnuluj->click();
+        });
+        Script.NoMore();
+        Run(plan.Path);
+        QTRY_VERIFY_WITH_TIMEOUT(fWakantoMain->IsClosed(), WaitDeadline);
+        std::filesystem::remove_all(TrustedKeys.File("config"));
+        QCOMPARE(Script.Log, QStringList({PasswordPrompt, EditorTitle}));
+        if (line.isEmpty()) {
+            QCOMPARE(said, QStringList({QStringLiteral("dzień urlopu, dzień niezmienialny. Nieobecni w zespole: 1 z 3; limit 2"),
+                                        QStringLiteral("dzień urlopu. Nieobecni w zespole: 2 z 3; limit 2"),
+                                        QStringLiteral("dzień urlopu. Nieobecni w zespole: 0 z 3; limit 2"),
+                                        QStringLiteral("Nieobecni w zespole: 1 z 3; limit 2")}));
+            QVERIFY2(shownLine.startsWith(QStringLiteral("Obciążenie zespołu z 12.03.2009")), qPrintable(shownLine));
+            QVERIFY(!guessed);
+            return;
+        }
+        for (const QString& text : std::as_const(said)) QVERIFY2(!text.contains(QStringLiteral("zespole")), qPrintable(text));
+        QVERIFY2(shownLine.contains(line), qPrintable(shownLine));
     }
 
     void trustedKeysThatCannotBeTrustedOpenNothing_data()
