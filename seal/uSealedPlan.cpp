@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sodium.h>
 
+#include "uLittleEndian.h"
+
 namespace {
 
 constexpr std::uint8_t Version = 1;
@@ -30,19 +32,7 @@ static_assert(SignatureBytes == 64 && crypto_sign_PUBLICKEYBYTES == 32 && crypto
 
 std::uint32_t ReadNumber(std::string_view bytes, std::size_t at, std::size_t size)
 {
-    std::uint32_t value = 0;
-    for (std::size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-void AddNumber(std::string& bytes, std::uint32_t value, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-const unsigned char* Bytes(std::string_view text)
-{
-    return reinterpret_cast<const unsigned char*>(text.data());
+    return static_cast<std::uint32_t>(ReadLittleEndian(bytes, at, size));
 }
 
 void AddBytes(std::string& to, const unsigned char* bytes, std::size_t size)
@@ -98,12 +88,12 @@ std::string StatementFieldBytes(const TPlanStatement& statement)
     std::string value;
     value += static_cast<char>(statement.IdEmployee.size());
     value += statement.IdEmployee;
-    AddNumber(value, static_cast<std::uint32_t>(statement.Year), 4);
+    AddLittleEndian(value, static_cast<std::uint32_t>(statement.Year), 4);
     AddBytes(value, statement.Employee.data(), statement.Employee.size());
     AddBytes(value, statement.Signer.data(), statement.Signer.size());
     AddBytes(value, statement.Signature.data(), statement.Signature.size());
     std::string field(1, static_cast<char>(StatementField));
-    AddNumber(field, static_cast<std::uint32_t>(value.size()), 2);
+    AddLittleEndian(field, static_cast<std::uint32_t>(value.size()), 2);
     return field + value;
 }
 
@@ -136,7 +126,7 @@ std::string StatementMessage(const TPlanStatement& statement)
     message += '\0';
     message += static_cast<char>(statement.IdEmployee.size());
     message += statement.IdEmployee;
-    AddNumber(message, static_cast<std::uint32_t>(statement.Year), 4);
+    AddLittleEndian(message, static_cast<std::uint32_t>(statement.Year), 4);
     AddBytes(message, statement.Employee.data(), statement.Employee.size());
     return message;
 }
@@ -321,10 +311,10 @@ bool TSealedEnvelope::Close(const std::string& document, std::string& bytes)
     header += static_cast<char>(recipient_ ? RecipientFlag : 0);
     const std::size_t length =
         PasswordPartBytes + (recipient_ ? RecipientBytes : 0) + statementField_.size() + NonceBytes;
-    AddNumber(header, static_cast<std::uint32_t>(length), 2);
+    AddLittleEndian(header, static_cast<std::uint32_t>(length), 2);
     header += static_cast<char>(Argon2id);
-    AddNumber(header, cost_.OpsLimit, 4);
-    AddNumber(header, cost_.MemLimitKiB, 4);
+    AddLittleEndian(header, cost_.OpsLimit, 4);
+    AddLittleEndian(header, cost_.MemLimitKiB, 4);
     AddBytes(header, salt_.data(), salt_.size());
 
     TSecretBytes fresh;

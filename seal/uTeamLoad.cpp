@@ -10,6 +10,7 @@
 
 #include "UWorkingWithSimpleXml.h"
 #include "uFileDescriptor.h"
+#include "uLittleEndian.h"
 #include "uPlanLimits.h"
 #include "uPlanYear.h"
 #include "uTrustedKeys.h"
@@ -28,23 +29,6 @@ constexpr std::size_t MostFileBytes = FixedBytes + 2 * 366 + std::size_t{MostTea
 static_assert(TeamEntrySize == TeamBitmapSize + crypto_box_SEALBYTES);
 static_assert(TeamBitmapSize * 8 >= 366 && crypto_box_SEEDBYTES == 32);
 static_assert(sizeof Magic - 1 == MagicBytes);
-
-std::uint64_t ReadNumber(std::string_view bytes, std::size_t at, std::size_t size)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-void AddNumber(std::string& bytes, std::uint64_t value, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-const unsigned char* Bytes(std::string_view text)
-{
-    return reinterpret_cast<const unsigned char*>(text.data());
-}
 
 // For the years a plan can have (PlanYearInRange), which chrono's year holds.
 std::size_t DaysOfYear(std::int32_t year)
@@ -78,7 +62,7 @@ public:
         for (;;) {
             unsigned char bytes[4];
             random_(bytes, sizeof bytes);
-            const auto value = static_cast<std::uint32_t>(ReadNumber({reinterpret_cast<char*>(bytes), 4}, 0, 4));
+            const auto value = static_cast<std::uint32_t>(ReadLittleEndian({reinterpret_cast<char*>(bytes), 4}, 0, 4));
             if (value >= least) return value % upper;
         }
     }
@@ -197,12 +181,12 @@ TTeamLoadMade MakeTeamLoad(std::int32_t year, std::int64_t madeAt, const std::ve
 
     std::string file(Magic, MagicBytes);
     file += static_cast<char>(Version);
-    AddNumber(file, static_cast<std::uint32_t>(year), 4);
-    AddNumber(file, static_cast<std::uint64_t>(madeAt), 8);
-    AddNumber(file, members.size(), 4);
-    AddNumber(file, maxAway.value_or(NoLimit), 4);
-    AddNumber(file, dayCount, 2);
-    for (const std::uint16_t count : away) AddNumber(file, count, 2);
+    AddLittleEndian(file, static_cast<std::uint32_t>(year), 4);
+    AddLittleEndian(file, static_cast<std::uint64_t>(madeAt), 8);
+    AddLittleEndian(file, members.size(), 4);
+    AddLittleEndian(file, maxAway.value_or(NoLimit), 4);
+    AddLittleEndian(file, dayCount, 2);
+    for (const std::uint16_t count : away) AddLittleEndian(file, count, 2);
     for (const std::string& entry : entries) file += entry;
     TSignKey signerPublic{};
     crypto_sign_ed25519_sk_to_pk(signerPublic.data(), signer.Data());
@@ -220,12 +204,12 @@ bool ReadTeamLoad(std::string_view bytes, TTeamLoad& load)
         static_cast<std::uint8_t>(bytes[MagicBytes]) != Version)
         return false;
     TTeamLoad read;
-    read.Year = static_cast<std::int32_t>(ReadNumber(bytes, 9, 4));
-    read.MadeAt = static_cast<std::int64_t>(ReadNumber(bytes, 13, 8));
-    read.TeamSize = static_cast<std::uint32_t>(ReadNumber(bytes, 21, 4));
-    const auto limit = static_cast<std::uint32_t>(ReadNumber(bytes, 25, 4));
+    read.Year = static_cast<std::int32_t>(ReadLittleEndian(bytes, 9, 4));
+    read.MadeAt = static_cast<std::int64_t>(ReadLittleEndian(bytes, 13, 8));
+    read.TeamSize = static_cast<std::uint32_t>(ReadLittleEndian(bytes, 21, 4));
+    const auto limit = static_cast<std::uint32_t>(ReadLittleEndian(bytes, 25, 4));
     if (limit != NoLimit) read.MaxAway = limit;
-    const std::size_t dayCount = ReadNumber(bytes, 29, 2);
+    const std::size_t dayCount = ReadLittleEndian(bytes, 29, 2);
     if (!PlanYearInRange(read.Year) || read.TeamSize < MinTeamSize || read.TeamSize > MostTeamSize ||
         dayCount != DaysOfYear(read.Year) ||
         bytes.size() != FixedBytes + 2 * dayCount + std::size_t{read.TeamSize} * TeamEntrySize + TrailerBytes)
@@ -236,7 +220,7 @@ bool ReadTeamLoad(std::string_view bytes, TTeamLoad& load)
                                                       read.Signer.data()) != 0)
         return false;
     for (std::size_t d = 0; d < dayCount; ++d) {
-        read.Away.push_back(static_cast<std::uint16_t>(ReadNumber(bytes, FixedBytes + 2 * d, 2)));
+        read.Away.push_back(static_cast<std::uint16_t>(ReadLittleEndian(bytes, FixedBytes + 2 * d, 2)));
         if (read.Away.back() > read.TeamSize) return false;
     }
     for (std::size_t i = 0, at = FixedBytes + 2 * dayCount; i < read.TeamSize; ++i, at += TeamEntrySize)
