@@ -216,6 +216,26 @@ TEST(TeamLoad, NoFileWithoutASigningKeyOrForATeamThatWouldNameItsMembers)
     }
 }
 
+// A plan the key does not vouch for could have been put in the folder by
+// anyone who may write there: it would move the counts every colleague sees.
+TEST(TeamLoad, APlanTheKeyDoesNotVouchForIsNamedAndNotCounted)
+{
+    TTeam team;
+    const std::string classic = team.Plans + "/0047.kwgu";
+    ASSERT_EQ(RunTool({"new", classic, "--year", "2027", "--days-due", "26", "--employee-id", "0047", "--chosen",
+                       "2027-07-06", "--password-stdin"},
+                      "planted\n")
+                  .Status,
+              0);
+    const TToolRun made = team.Report();
+    EXPECT_EQ(made.Status, 1);
+    EXPECT_TRUE(Has(made.Err, classic)) << made.Err;
+    TTeamLoad load;
+    ASSERT_TRUE(ReadTeamLoad(ReadBytes(team.File), load));
+    EXPECT_EQ(load.TeamSize, 5u);
+    EXPECT_EQ(load.Away[Day(7, 6)], 2) << "the planted day is not counted";
+}
+
 namespace {
 
 // The trusted-key folders of one test: the system one empty, the user's
