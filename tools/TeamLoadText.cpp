@@ -99,8 +99,15 @@ std::vector<TTeamLoadText::TLine> TTeamLoadText::Lines() const
         lines.push_back({"", _("the plan's own days taken out as they are now: a figure may be one off")});
     std::string counts;
     for (const TDay& day : days_) {
-        counts += (counts.empty() ? "" : ", ") + day.Date + " " + std::to_string(day.OthersAway);
-        if (day.AtLimit) counts += " " + std::string(_("(at the limit)"));
+        // Appended piece by piece: gcc 12 at -O2 warns falsely on "literal" + string.
+        if (!counts.empty()) counts += ", ";
+        counts += day.Date;
+        counts += ' ';
+        counts += std::to_string(day.OthersAway);
+        if (day.AtLimit) {
+            counts += ' ';
+            counts += _("(at the limit)");
+        }
     }
     lines.push_back({_("Others away"), counts.empty() ? std::string(_("none")) : counts});
     return lines;
