@@ -221,3 +221,10 @@ TFileResult TKWTools::LockPlan(TPlanFileHandle& handle)
     handle.Locked = true;
     return {};
 }
+
+bool TKWTools::IsFileOf(const TPlanFileHandle& handle, const std::string& path)
+{
+    struct stat st {};
+    return handle.IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == handle.Device &&
+           st.st_ino == handle.Inode;
+}
