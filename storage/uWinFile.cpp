@@ -137,12 +137,18 @@ std::wstring WinFile::FolderPath(int folderFd)
 {
     const HANDLE handle = HandleOf(folderFd);
     if (handle == INVALID_HANDLE_VALUE) return {};
-    const DWORD n = ::GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return {};
-    std::wstring path(n, L'\0');
-    const DWORD got = ::GetFinalPathNameByHandleW(handle, path.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    path.resize(got < n ? got : 0);
-    return path;
+    // Asked with a buffer that is already large: Wine does not tell the size
+    // needed (ERROR_MORE_DATA), Windows does (a return as large as the buffer).
+    for (DWORD size = 1024; size <= 65536; size *= 4) {
+        std::wstring path(size, L'\0');
+        const DWORD got = ::GetFinalPathNameByHandleW(handle, path.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (got == 0 && ::GetLastError() != ERROR_MORE_DATA) return {};
+        if (got != 0 && got < size) {
+            path.resize(got);
+            return path;
+        }
+    }
+    return {};
 }
 
 std::wstring WinFile::PathIn(int folderFd, const std::string& name)
@@ -165,7 +171,7 @@ int WinFile::OpenFile(const std::wstring& path, DWORD access, DWORD creation, DW
 
 int WinFile::OpenFolder(const std::wstring& path)
 {
-    return OpenFile(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_EXISTING,
+    return OpenFile(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS);
 }
 

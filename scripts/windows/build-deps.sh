@@ -100,6 +100,7 @@ sodium() {
   configure_ready
   ./configure "${autotools[@]}" --disable-pie --disable-ssp
   make -C src -j "$jobs" install
+  make install-pkgconfigDATA
 }
 zip_() {
   fetch libzip
