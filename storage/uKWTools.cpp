@@ -77,15 +77,6 @@ bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileNa
     return written && closed;
 }
 
-bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
-{
-    TPlanFileHandle handle;
-    std::string bytes;
-    if (!OpenPlan(fileName, {.ForWriting = true, .Lock = false}, handle, bytes)) return false;
-    text = std::move(bytes);
-    return true;
-}
-
 int TKWTools::OpenUnnamedTempFile(int folderFd)
 {
     return ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, TempFileMode);

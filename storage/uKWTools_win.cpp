@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <io.h>
 #include <random>
 
 #include "uPlainFile.h"
@@ -165,36 +164,6 @@ void TakeUpSavedPlan(TPlanFileHandle& handle, const std::string& bytes)
 
 }  // namespace
 
-// --- the handle ---------------------------------------------------------
-
-TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
-{
-    if (this == &other) return *this;
-    Close();
-    FolderFd = std::exchange(other.FolderFd, -1);
-    Fd = std::exchange(other.Fd, -1);
-    Writable = other.Writable;
-    Locked = other.Locked;
-    HeldBy = other.HeldBy;
-    Name = std::move(other.Name);
-    Device = other.Device;
-    Inode = other.Inode;
-    Size = other.Size;
-    Modified = other.Modified;
-    Changed = other.Changed;
-    Bytes = std::move(other.Bytes);
-    return *this;
-}
-
-void TPlanFileHandle::Close()
-{
-    if (Fd >= 0) ::_close(Fd);
-    if (FolderFd >= 0) ::_close(FolderFd);
-    Fd = FolderFd = -1;
-    Locked = false;
-    HeldBy = TPlanHolder::Nobody;
-}
-
 // --- the plain pair and the primitives ---------------------------------
 
 bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileName)
@@ -204,15 +173,6 @@ bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileNa
     const bool written = static_cast<bool>(WriteBlocks(fd.Get(), text, TextChunk));
     const bool closed = fd.Close();
     return written && closed;
-}
-
-bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
-{
-    TPlanFileHandle handle;
-    std::string bytes;
-    if (!OpenPlan(fileName, {.ForWriting = true, .Lock = false}, handle, bytes)) return false;
-    text = std::move(bytes);
-    return true;
 }
 
 int TKWTools::OpenUnnamedTempFile(int)
@@ -496,11 +456,6 @@ TFileResult TKWTools::CreatePlanAt(int folderFd, const std::string& name, const 
 
 // --- files that are not plans ------------------------------------------
 
-TFileResult WriteFileAtomically(const std::string& path, const std::string& bytes, const TPlainWrite& how)
-{
-    return TKWTools().WriteFile(path, bytes, how);
-}
-
 TFileResult TKWTools::WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how)
 {
     TFileDescriptor folder;
@@ -509,12 +464,6 @@ TFileResult TKWTools::WriteFile(const std::string& path, const std::string& byte
     if (TFileResult found = FindPlan(path, folderFd, name); !found) return found;
     folder.Reset(folderFd);
     return WriteFileIn(folder.Get(), name, bytes, how);
-}
-
-TFileResult TKWTools::WriteFileIn(int folderFd, const std::string& name, const std::string& bytes,
-                                  const TPlainWrite& how)
-{
-    return PutNewFile(folderFd, name, bytes, how.Mode, how.Replace);
 }
 
 TFileResult TKWTools::WriteFileAt(int folderFd, const std::string& name, const std::string& bytes,

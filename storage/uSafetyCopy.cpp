@@ -83,11 +83,7 @@ std::string SafetyCopy::StateName(const TPlanFileHandle& handle)
     std::string folder(4096, '\0');
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(handle.FolderFd)).c_str(), folder.data(), folder.size());
     folder.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : folder + "/" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex) + "-" + handle.Name.substr(0, 200);
+    return StateNameIn(folder + "/", handle.Name);
 }
 
 TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,

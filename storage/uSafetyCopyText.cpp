@@ -2,6 +2,8 @@
 // is the copy of the plan at hand: the same on every system.
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "uSafetyCopy.h"
@@ -15,6 +17,16 @@ constexpr std::string_view Magic = "WAKANTO-SAFETY-COPY\n";
 std::string SafetyCopy::BesideName(const std::string& planName)
 {
     return "." + planName + ".wakanto-copy";
+}
+
+// A hash keeps the name short; the plan's own name says whose it is.
+std::string SafetyCopy::StateNameIn(const std::string& folderPath, const std::string& planName)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : folderPath + planName) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(hex) + "-" + planName.substr(0, 200);
 }
 
 std::string SafetyCopy::Compose(const std::string& before, const std::string& after)

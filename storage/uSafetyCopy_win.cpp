@@ -3,7 +3,6 @@
 // reparse point.
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -43,12 +42,7 @@ int StepDown(const std::wstring& path, bool make, TOwnerOnly& security)
 
 std::string SafetyCopy::StateName(const TPlanFileHandle& handle)
 {
-    const std::string folder = Narrow(FolderPath(handle.FolderFd));
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : folder + "\\" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex) + "-" + handle.Name.substr(0, 200);
+    return StateNameIn(Narrow(FolderPath(handle.FolderFd)) + "\\", handle.Name);
 }
 
 TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,

@@ -5,15 +5,19 @@
 # /usr/src/googletest. Each is configured with only what the tool uses (no
 # docs, tests, bindings or optional codecs).
 #
-# The prefix lives in a cache folder named after the source versions and this
-# script, and is reused when present:  build-deps.sh [CACHE]
-# prints the prefix on its last line. Build times go to CACHE/times-<key>.log.
+# The prefix lives in a cache folder named after the source versions, the
+# libraries asked for and this script, and is reused when present:
+#   [WAKANTO_WIN_LIBS="libsodium googletest"] build-deps.sh [CACHE]
+# prints the prefix on its last line. WAKANTO_WIN_LIBS names the libraries
+# to build (all by default; the tests alone need libsodium and googletest).
+# Build times go to CACHE/times-<key>.log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${1:-${WAKANTO_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/wakanto-windows}}
 jobs=${JOBS:-$(nproc)}
 host=x86_64-w64-mingw32
 sources=(libsodium libzip libxml2 libxlsxwriter libical3 gettext)
+wanted=" ${WAKANTO_WIN_LIBS:-libsodium libzip libxml2 libxlsxwriter libical libintl googletest} "
 
 bash "$here/install-toolchain.sh" >&2
 
@@ -22,6 +26,7 @@ version_of() {
 }
 key_text=$(for s in "${sources[@]}"; do echo "$s $(version_of "$s")"; done
            dpkg-query -W -f='${Version}\n' g++-mingw-w64-x86-64-posix googletest
+           echo "$wanted"
            cat "$0")
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 prefix=$cache/prefix-$key
@@ -78,10 +83,11 @@ configure_ready() {
     autoreconf -fi
   fi
 }
-# Runs one library's build and notes its time.
+# Runs one library's build, where it is wanted, and notes its time.
 timed() {
   local name=$1 start=$SECONDS
   shift
+  [[ $wanted == *" $name "* ]] || return 0
   echo "== $name" >&2
   # In the background, so that set -e holds inside (it does not in a subshell
   # tested with || or if).

@@ -8,15 +8,19 @@ build=${1:-build-windows}
 jobs=${JOBS:-$(nproc)}
 times=$PWD/$build/windows-times.log
 
+# Without the tool the tests need libsodium and GoogleTest alone.
+tool=${WAKANTO_WINDOWS_TOOL:-OFF}
+libs="libsodium googletest"
+[ "$tool" = OFF ] || libs="libsodium libzip libxml2 libxlsxwriter libical libintl googletest"
 start=$SECONDS
-prefix=$(bash scripts/windows/build-deps.sh | tail -n 1)
+prefix=$(WAKANTO_WIN_LIBS=$libs bash scripts/windows/build-deps.sh | tail -n 1)
 mkdir -p "$build"
 printf '%5ss  %s\n' $((SECONDS - start)) "libraries ($prefix)" >"$times"
 
 start=$SECONDS
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DWAKANTO_WIN_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DWAKANTO_WERROR=ON -DWAKANTO_BUILD_GUI=OFF -DWAKANTO_BUILD_BENCH=OFF \
-  -DWAKANTO_BUILD_TOOL="${WAKANTO_WINDOWS_TOOL:-OFF}" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
+  -DWAKANTO_BUILD_TOOL="$tool" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$build" -j "$jobs"
 printf '%5ss  %s\n' $((SECONDS - start)) "build" >>"$times"
 
@@ -38,7 +42,8 @@ if [ -f "$exe" ]; then
   cp "$exe" README.md "$pack/"
   [ -f LICENSE ] && cp LICENSE "$pack/licences/wakanto.txt"
   cp -r "$prefix/licences/." "$pack/licences/"
-  (cd "$build" && zip -qr "$(basename "$pack").zip "$(basename "$pack")")
+  name=$(basename "$pack")
+  (cd "$build" && zip -qr "$name.zip" "$name")
   echo "packed $pack.zip"
 fi
 cat "$times"
