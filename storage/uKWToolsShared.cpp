@@ -1,10 +1,26 @@
 // The parts of TKWTools that are the same on every system, above the
 // system's own file layer.
 
+#include <random>
 #include <unistd.h>
 
 #include "uKWTools.h"
 #include "uPlainFile.h"
+#include "uTempName.h"
+
+std::string TempName::Prefix(const std::string& name)
+{
+    return "." + name + ".wakanto-save-";
+}
+
+std::string TempName::RandomSuffix()
+{
+    static std::mt19937 random{std::random_device{}()};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i) suffix += letters[random() % (sizeof letters - 1)];
+    return suffix;
+}
 
 TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
 {

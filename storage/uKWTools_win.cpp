@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 
 #include "uPlainFile.h"
 #include "uSafetyCopy.h"
 #include "uSaveChoice.h"
+#include "uTempName.h"
 #include "uWinFile.h"
 
 using namespace WinFile;
@@ -23,15 +23,6 @@ struct TKWTools::TNewPlanFile {
 namespace {
 
 constexpr std::size_t TextChunk = 1024;
-
-std::string RandomSuffix()
-{
-    static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += letters[random() % (sizeof letters - 1)];
-    return suffix;
-}
 
 bool SameName(const std::wstring& a, const std::wstring& b)
 {
@@ -239,7 +230,7 @@ TFileResult TKWTools::MakeTempFile(int folderFd, const std::string& name, TTempF
     temp.FolderFd = folderFd;
     int fd = -1, error = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        temp.Name = TempPrefix(name) + RandomSuffix();
+        temp.Name = TempName::Prefix(name) + TempName::RandomSuffix();
         fd = CreateTempFile(folderFd, temp.Name);
         error = fd < 0 ? errno : 0;
         if (error != EEXIST) break;

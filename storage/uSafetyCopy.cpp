@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "uFileSteps.h"
+#include "uTempName.h"
 
 using namespace FileSteps;
 
@@ -124,7 +125,7 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
     DIR* dir = ::fdopendir(fd.Get());
     if (dir == nullptr) return;
     fd.Release();  // the listing owns it now
-    const std::string prefix = TempPrefix(name);
+    const std::string prefix = TempName::Prefix(name);
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(dir))
         if (std::string_view(entry->d_name).starts_with(prefix)) found.emplace_back(entry->d_name);

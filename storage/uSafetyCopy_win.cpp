@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uSafetyCopy.h"
+#include "uTempName.h"
 #include "uWinFile.h"
 
 using namespace WinFile;
@@ -79,7 +80,7 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
 {
     const std::wstring folder = FolderPath(folderFd);
     if (folder.empty()) return;
-    const std::wstring pattern = folder + L"\\" + Wide(TempPrefix(name)) + L"*";
+    const std::wstring pattern = folder + L"\\" + Wide(TempName::Prefix(name)) + L"*";
     WIN32_FIND_DATAW entry{};
     const HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;

@@ -323,11 +323,6 @@ bool WinFile::GuardedAsOwn(HANDLE handle)
     return guarded;
 }
 
-std::string WinFile::TempPrefix(const std::string& name)
-{
-    return "." + name + ".wakanto-save-";
-}
-
 bool WinFile::IsPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;

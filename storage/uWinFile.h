@@ -102,7 +102,6 @@ bool OwnedByUserOrSystem(HANDLE handle);
 // access by its security descriptor.
 bool GuardedAsOwn(HANDLE handle);
 
-std::string TempPrefix(const std::string& name);
 bool IsPlainName(const std::string& name);
 
 }  // namespace WinFile
