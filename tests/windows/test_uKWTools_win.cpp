@@ -6,11 +6,14 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "TempDir.h"
+#include "uCounterLedger.h"
 #include "uFileDescriptor.h"
 #include "uKWTools.h"
 #include "uPlainFile.h"
@@ -220,4 +223,75 @@ TEST(StateFolder, IsMadeUnderLocalAppData)
     EXPECT_TRUE(fs::is_directory(temp.Path() / "Wakanto" / "backups"));
     EXPECT_EQ(TKWTools::BackupFolder(), path);
     ::_wputenv_s(L"LOCALAPPDATA", previous.c_str());
+}
+
+namespace {
+
+// Grants Everyone write access to `path`; false where the system keeps no ACLs.
+bool LetEveryoneWrite(const fs::path& path)
+{
+    PACL old = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
+                                nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    EXPLICIT_ACCESSW everyone{};
+    everyone.grfAccessPermissions = FILE_GENERIC_WRITE;
+    everyone.grfAccessMode = GRANT_ACCESS;
+    everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
+    PACL widened = nullptr;
+    const bool set = ::SetEntriesInAclW(1, &everyone, old, &widened) == ERROR_SUCCESS &&
+                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, widened,
+                                             nullptr) == ERROR_SUCCESS;
+    ::LocalFree(widened);
+    ::LocalFree(descriptor);
+    return set;
+}
+
+}  // namespace
+
+// The program's own folders let in the user and the system alone, whatever
+// the folder above would pass on.
+TEST(StateFolder, LetsInOnlyTheUserAndTheSystem)
+{
+    TempDir temp;
+    const std::wstring previous = ::_wgetenv(L"LOCALAPPDATA") ? ::_wgetenv(L"LOCALAPPDATA") : L"";
+    ::_wputenv_s(L"LOCALAPPDATA", temp.Path().c_str());
+    TFileDescriptor folder;
+    std::string path;
+    ASSERT_TRUE(SafetyCopy::OpenStateFolder(true, folder, path));
+    ::_wputenv_s(L"LOCALAPPDATA", previous.c_str());
+
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetNamedSecurityInfoW((temp.Path() / "Wakanto").c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, &dacl, nullptr, &descriptor),
+              DWORD{ERROR_SUCCESS});
+    ASSERT_NE(dacl, nullptr);
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        ASSERT_TRUE(::GetAce(dacl, i, &entry));
+        if (static_cast<ACE_HEADER*>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart;
+        EXPECT_FALSE(::IsWellKnownSid(sid, WinWorldSid));
+        EXPECT_FALSE(::IsWellKnownSid(sid, WinBuiltinUsersSid));
+        EXPECT_FALSE(::IsWellKnownSid(sid, WinAuthenticatedUserSid));
+    }
+    ::LocalFree(descriptor);
+}
+
+// The counters record is taken only while nobody else may write it: anyone
+// who could would lower what it remembers.
+TEST(CounterLedger, OneThatOthersMayWriteIsRefused)
+{
+    TempDir temp;
+    const fs::path file = temp.Path() / "counters";
+    ASSERT_TRUE(TCounterLedger().WriteFile(Utf8(file)));
+    TCounterLedger ledger;
+    int error = 0;
+    EXPECT_EQ(ledger.ReadFile(Utf8(file), error), TLedgerRead::Read);
+    if (!LetEveryoneWrite(file)) GTEST_SKIP() << "this system keeps no ACL on the file";
+    EXPECT_EQ(ledger.ReadFile(Utf8(file), error), TLedgerRead::Unsafe);
 }
