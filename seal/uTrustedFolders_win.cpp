@@ -26,11 +26,14 @@ TTrustedKeyFault Fault(std::string path, TTrustedKeyProblem problem, int error =
 }
 
 // Whom a folder or file may belong to, and that nobody else may write it.
+// Any user may make folders in %ProgramData%: the computer's folder and its
+// keys must be the Administrators' or SYSTEM's, never a user's.
 std::optional<TTrustedKeyFault> Guarded(const std::string& path, int fd, bool system)
 {
-    if (!OwnedByUserOrSystem(HandleOf(fd))) return Fault(path, TTrustedKeyProblem::WrongOwner);
-    (void)system;  // the user's own folder may be the user's; the computer's is an administrator's by its ACL
-    if (!GuardedAsOwn(HandleOf(fd))) return Fault(path, TTrustedKeyProblem::WritableByOthers);
+    const HANDLE handle = HandleOf(fd);
+    const bool owned = system && TTrustedKeys::SystemOwner == 0 ? OwnedBySystem(handle) : OwnedByUserOrSystem(handle);
+    if (!owned) return Fault(path, TTrustedKeyProblem::WrongOwner);
+    if (!GuardedAsOwn(handle)) return Fault(path, TTrustedKeyProblem::WritableByOthers);
     return std::nullopt;
 }
 
@@ -63,19 +66,25 @@ std::optional<TTrustedKeyFault> ReadTrustedFolder(const std::string& folder, boo
     if (IsLink(info) || !IsFolder(info)) return Fault(folder, TTrustedKeyProblem::NotAFolder);
     if (auto fault = Guarded(folder, dir.Get(), system)) return fault;
 
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> names, notFiles;
     WIN32_FIND_DATAW entry{};
     const HANDLE find = ::FindFirstFileW((FolderPath(dir.Get()) + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return Fault(folder, TTrustedKeyProblem::CannotRead, LastErrno());
     do {
         const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
+        if (name == L"." || name == L"..") continue;
+        names.push_back(name);
+        // Known before opening: opening something else may do something.
+        constexpr DWORD NotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+        if ((entry.dwFileAttributes & NotAFile) != 0) notFiles.push_back(name);
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
     std::sort(names.begin(), names.end());
     for (const std::wstring& wide : names) {
         const std::string name = Narrow(wide);
         const std::string file = folder + "\\" + name;
+        if (std::find(notFiles.begin(), notFiles.end(), wide) != notFiles.end())
+            return Fault(file, TTrustedKeyProblem::NotAFile);
         TFileDescriptor fd(OpenFile(PathIn(dir.Get(), name), GENERIC_READ | READ_CONTROL, OPEN_EXISTING));
         TFileInfo about;
         if (!fd || !Describe(fd.Get(), about)) return Fault(file, TTrustedKeyProblem::CannotRead, errno);

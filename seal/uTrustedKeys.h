@@ -50,8 +50,8 @@ struct TTrustedKeys {
     // The system-wide folder; tests point it elsewhere.
     static std::string SystemFolder;
     // Who must own the system folder and its files: root; tests that do not
-    // run as root make it their own user. (POSIX only: on Windows the
-    // Administrators or SYSTEM.)
+    // run as root make it their own user. On Windows 0 stands for the
+    // Administrators or SYSTEM, and tests make it 1 to allow their own user.
     static unsigned SystemOwner;
 
     // The folders, the system one first.

@@ -272,6 +272,18 @@ WinFile::TOwnerOnly::~TOwnerOnly()
     if (Descriptor != nullptr) ::LocalFree(Descriptor);
 }
 
+bool WinFile::OwnedBySystem(HANDLE handle)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                          &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool system = ::IsWellKnownSid(owner, WinLocalSystemSid) || ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    ::LocalFree(descriptor);
+    return system;
+}
+
 bool WinFile::OwnedByUserOrSystem(HANDLE handle)
 {
     PSID owner = nullptr;

@@ -97,6 +97,8 @@ private:
 
 // Whether the file's owner is the user, the Administrators or SYSTEM.
 bool OwnedByUserOrSystem(HANDLE handle);
+// Whether it is the Administrators or SYSTEM.
+bool OwnedBySystem(HANDLE handle);
 // The twin of "the user's own, and nobody else may write it": owned by the
 // user (or the Administrators or SYSTEM), and no one else granted any write
 // access by its security descriptor.
