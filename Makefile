@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean test-asan fuzz package
+.PHONY: all deps configure build test run bench clean test-asan fuzz package windows
 
 all: build
 
@@ -46,5 +46,12 @@ PACKAGE_BUILD ?= build-package
 package: deps
 	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/package.sh $(BUILD) $(PACKAGE_BUILD)
 
+# The Windows parts, cross-built with mingw-w64 from Debian's sources of the
+# libraries (cached, see scripts/windows/build-deps.sh), tested under Wine,
+# packed as a zip, all in build-windows/.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@JOBS=$(JOBS) bash scripts/windows/build.sh $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-package
+	rm -rf $(BUILD) build-asan build-fuzz build-package $(WINDOWS_BUILD)

@@ -4,7 +4,6 @@
 
 #include <new>
 #include <sodium.h>
-#include <sys/prctl.h>
 #include <utility>
 
 TSecretBytes::TSecretBytes(std::size_t size)
@@ -51,9 +50,4 @@ bool StartSodium()
 {
     static const bool started = sodium_init() >= 0;
     return started;
-}
-
-void KeepSecretsOutOfCoreDumps()
-{
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }

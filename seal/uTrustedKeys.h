@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "UWorkingWithSimpleXml.h"
@@ -51,8 +50,9 @@ struct TTrustedKeys {
     // The system-wide folder; tests point it elsewhere.
     static std::string SystemFolder;
     // Who must own the system folder and its files: root; tests that do not
-    // run as root make it their own user.
-    static uid_t SystemOwner;
+    // run as root make it their own user. On Windows 0 stands for the
+    // Administrators or SYSTEM, and tests make it 1 to allow their own user.
+    static unsigned SystemOwner;
 
     // The folders, the system one first.
     static std::vector<std::string> Folders();

@@ -69,6 +69,9 @@ private:
 // The program's own record in the user's state folder.
 namespace OwnCounters {
 
+// Its name in the state folder.
+inline const std::string Name = "counters";
+
 // Reads it; Missing where the state folder or the record is not there yet.
 // `path` names the record.
 TLedgerRead Read(TCounterLedger& ledger, std::string& path);

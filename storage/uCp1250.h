@@ -1,7 +1,7 @@
 #pragma once
 // Plan texts are code page 1250 bytes; the terminal, the command line and the
 // windows speak Unicode. The one conversion between them, for the program and
-// the tool alike, on the C library's iconv.
+// the tool alike, on every system, on the program's own table.
 
 #include <cstddef>
 #include <string>

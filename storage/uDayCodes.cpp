@@ -1,6 +1,5 @@
 #include "uDayCodes.h"
 
-#include <langinfo.h>
 
 namespace {
 
@@ -62,22 +61,4 @@ bool IsNotBlank(const std::string& text)
     for (unsigned char c : text)
         if (c > 32) return true;
     return false;
-}
-
-char DateSeparator()
-{
-    // The first character of the locale's date format that is not part of a
-    // conversion: "%d.%m.%Y" gives '.', the C locale's "%m/%d/%y" gives '/'.
-    const char* format = ::nl_langinfo(D_FMT);
-    for (const char* p = format; p != nullptr && *p != '\0'; ++p) {
-        if (*p == '%') {
-            if (p[1] == '\0') break;
-            ++p;
-            if (*p == 'E' || *p == 'O') ++p;  // modifiers
-            if (*p == '\0') break;
-            continue;
-        }
-        return *p;
-    }
-    return '.';
 }

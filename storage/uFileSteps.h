@@ -58,9 +58,6 @@ inline bool IsPlainName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// The start of every temporary name a write of `name` makes.
-std::string TempPrefix(const std::string& name);
-
 // Walks `path` one name at a time from the root or the working folder,
 // following only symbolic links that belong to the caller or to root. Ends
 // with the plan's folder open (O_PATH) and its name in it; the name itself

@@ -1,20 +1,11 @@
 #include "uGuardedText.h"
 
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
-namespace {
+#include "uGuardedPages.h"
 
-// Not optimised away, unlike a memset of memory about to be freed.
-void Wipe(void* data, std::size_t size)
-{
-    if (size != 0) ::explicit_bzero(data, size);
-}
-
-}  // namespace
+using GuardedPages::Wipe;
 
 TGuardedText::~TGuardedText()
 {
@@ -49,15 +40,8 @@ void TGuardedText::Assign(std::string_view text)
     if (text.size() > capacity_ || text.empty()) {
         Release();
         if (text.empty()) return;
-        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t length = (text.size() + page - 1) / page * page;
-        void* pages = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        // Best effort: past the user's locked-memory limit the text is still
-        // kept apart and wiped, only no longer kept from swap.
-        ::mlock(pages, length);
-        ::madvise(pages, length, MADV_DONTDUMP);
-        data_ = static_cast<char*>(pages);
+        std::size_t length = 0;
+        data_ = GuardedPages::Take(text.size(), length);
         capacity_ = length;
     } else {
         Wipe(data_, size_);
@@ -74,9 +58,7 @@ void TGuardedText::clear()
 void TGuardedText::Release()
 {
     if (data_ == nullptr) return;
-    Wipe(data_, capacity_);
-    ::munlock(data_, capacity_);
-    ::munmap(data_, capacity_);
+    GuardedPages::Give(data_, capacity_);
     data_ = nullptr;
     size_ = capacity_ = 0;
 }

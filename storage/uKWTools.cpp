@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "uFileSteps.h"
+#include "uTempName.h"
 
 using namespace FileSteps;
 
@@ -16,15 +16,6 @@ namespace {
 
 // SaveTextToFile writes as the design has it, a kilobyte at a time.
 constexpr std::size_t TextChunk = 1024;
-
-std::string RandomSuffix()
-{
-    static std::mt19937 random{std::random_device{}()};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) suffix += letters[random() % (sizeof letters - 1)];
-    return suffix;
-}
 
 // Whether files made in the folder take its default ACL rather than the umask.
 bool HasDefaultAcl(int folderFd)
@@ -63,11 +54,6 @@ void FileSteps::SyncFolder(int folderFd)
     if (fd) ::fsync(fd.Get());
 }
 
-std::string FileSteps::TempPrefix(const std::string& name)
-{
-    return "." + name + ".wakanto-save-";
-}
-
 bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileName)
 {
     TFileDescriptor fd(::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -75,15 +61,6 @@ bool TKWTools::SaveTextToFile(const std::string& text, const std::string& fileNa
     const bool written = static_cast<bool>(WriteBlocks(fd.Get(), text, TextChunk));
     const bool closed = fd.Close();
     return written && closed;
-}
-
-bool TKWTools::LoadTextFromFile(std::string& text, const std::string& fileName)
-{
-    TPlanFileHandle handle;
-    std::string bytes;
-    if (!OpenPlan(fileName, {.ForWriting = true, .Lock = false}, handle, bytes)) return false;
-    text = std::move(bytes);
-    return true;
 }
 
 int TKWTools::OpenUnnamedTempFile(int folderFd)
@@ -137,7 +114,7 @@ TFileResult TKWTools::WriteBlocks(int fd, std::string_view bytes, std::size_t ch
 TFileResult TKWTools::MakeTempFile(int folderFd, const std::string& name, TTempFile& temp)
 {
     temp.FolderFd = folderFd;
-    temp.Name = TempPrefix(name) + RandomSuffix();
+    temp.Name = TempName::Prefix(name) + TempName::RandomSuffix();
     int fd = OpenUnnamedTempFile(folderFd);
     int error = fd < 0 ? errno : 0;
     // Where the file system has no unnamed files, a named one; a killed save
@@ -147,7 +124,7 @@ TFileResult TKWTools::MakeTempFile(int folderFd, const std::string& name, TTempF
             fd = CreateTempFile(folderFd, temp.Name);
             error = fd < 0 ? errno : 0;
             if (error != EEXIST) break;
-            temp.Name = TempPrefix(name) + RandomSuffix();
+            temp.Name = TempName::Prefix(name) + TempName::RandomSuffix();
         }
         temp.Named = fd >= 0;
     }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
 
 // How an operation on a plan file ended. `Error` is the errno of the call
@@ -97,7 +96,7 @@ public:
     bool IsOpen() const { return FolderFd >= 0; }
     void Close();
 
-    int FolderFd = -1;  // O_PATH
+    int FolderFd = -1;  // O_PATH (Windows: the folder's handle)
     int Fd = -1;
     bool Writable = false;
     bool Locked = false;  // holds the lock (LockPlan)
@@ -105,10 +104,11 @@ public:
     // looked at for a plan opened to be read only).
     TPlanHolder HeldBy = TPlanHolder::Nobody;
     std::string Name;
-    // Identity and stamp at opening (or at our last save).
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
+    // Identity and stamp at opening (or at our last save): device and inode,
+    // or on Windows the volume serial and the 64-bit file index.
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
     std::int64_t Modified = 0;  // nanoseconds
     std::int64_t Changed = 0;   // status change, nanoseconds
     // Its bytes then: where time stamps are coarse (sshfs keeps whole
@@ -164,6 +164,9 @@ public:
     // pipe or device, and at most the size it had when opened.
     TFileResult OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
                          std::string& bytes);
+
+    // Whether `path` names the very file the handle has open.
+    static bool IsFileOf(const TPlanFileHandle& handle, const std::string& path);
 
     // Takes the lock of a plan opened for writing (Locked when another
     // program holds it). The lock needs a writable descriptor, so a user who

@@ -1,7 +1,6 @@
 #include "uOpenedPlan.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -161,8 +160,7 @@ TFileResult TOpenedPlan::Save(TKWTools& tools, const std::string& document, TSav
 TFileResult TOpenedPlan::SaveAs(TKWTools& tools, const std::string& document, const std::string& path)
 {
     // The plan's own file, chosen again under the same or another name.
-    struct stat st {};
-    if (IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == Handle.Device && st.st_ino == Handle.Inode)
+    if (TKWTools::IsFileOf(Handle, path))
         return Save(tools, document, TSaveMode::Overwrite);
 
     const TFileResult result = Write(tools, path, document, TExisting::Replace, NewPlanMode, Envelope.get());

@@ -7,11 +7,6 @@
 
 using namespace FileSteps;
 
-TFileResult WriteFileAtomically(const std::string& path, const std::string& bytes, const TPlainWrite& how)
-{
-    return TKWTools().WriteFile(path, bytes, how);
-}
-
 TFileResult TKWTools::WriteFile(const std::string& path, const std::string& bytes, const TPlainWrite& how)
 {
     const std::size_t slash = path.rfind('/');
@@ -24,12 +19,6 @@ TFileResult TKWTools::WriteFile(const std::string& path, const std::string& byte
         return Fail(error == ENOENT || error == ENOTDIR ? TFileStatus::NotFound : TFileStatus::CannotOpen, error);
     }
     return WriteFileIn(folderFd.Get(), name, bytes, how);
-}
-
-TFileResult TKWTools::WriteFileIn(int folderFd, const std::string& name, const std::string& bytes,
-                                  const TPlainWrite& how)
-{
-    return PutNewFile(folderFd, name, bytes, how.Mode, how.Replace);
 }
 
 TFileResult TKWTools::WriteFileAt(int folderFd, const std::string& name, const std::string& bytes,

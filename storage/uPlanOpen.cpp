@@ -135,34 +135,6 @@ void FileSteps::Remember(TPlanFileHandle& handle, const struct stat& st)
     handle.Changed = Nanoseconds(st.st_ctim);
 }
 
-TPlanFileHandle& TPlanFileHandle::operator=(TPlanFileHandle&& other) noexcept
-{
-    if (this == &other) return *this;
-    Close();
-    FolderFd = std::exchange(other.FolderFd, -1);
-    Fd = std::exchange(other.Fd, -1);
-    Writable = other.Writable;
-    Locked = other.Locked;
-    HeldBy = other.HeldBy;
-    Name = std::move(other.Name);
-    Device = other.Device;
-    Inode = other.Inode;
-    Size = other.Size;
-    Modified = other.Modified;
-    Changed = other.Changed;
-    Bytes = std::move(other.Bytes);
-    return *this;
-}
-
-void TPlanFileHandle::Close()
-{
-    if (Fd >= 0) ::close(Fd);
-    if (FolderFd >= 0) ::close(FolderFd);
-    Fd = FolderFd = -1;
-    Locked = false;
-    HeldBy = TPlanHolder::Nobody;
-}
-
 TFileResult TKWTools::OpenPlan(const std::string& path, const TOpenOptions& options, TPlanFileHandle& handle,
                                std::string& bytes)
 {
@@ -220,4 +192,11 @@ TFileResult TKWTools::LockPlan(TPlanFileHandle& handle)
     }
     handle.Locked = true;
     return {};
+}
+
+bool TKWTools::IsFileOf(const TPlanFileHandle& handle, const std::string& path)
+{
+    struct stat st {};
+    return handle.IsOpen() && ::stat(path.c_str(), &st) == 0 && st.st_dev == handle.Device &&
+           st.st_ino == handle.Inode;
 }

@@ -7,7 +7,6 @@
 #include "uSafetyCopy.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -18,12 +17,11 @@
 #include <vector>
 
 #include "uFileSteps.h"
+#include "uTempName.h"
 
 using namespace FileSteps;
 
 namespace {
-
-constexpr std::string_view Magic = "WAKANTO-SAFETY-COPY\n";
 
 // One step down the state folder's path: `own` folders are the program's
 // (made when missing, with `make`) and must be the user's; the others the
@@ -78,11 +76,6 @@ std::vector<std::string> Parts(const std::string& path)
 
 }  // namespace
 
-std::string SafetyCopy::BesideName(const std::string& planName)
-{
-    return "." + planName + ".wakanto-copy";
-}
-
 // Named after the plan's path, not its device and inode: sshfs and other
 // mounts number both anew when mounted again, as after a crash. A hash keeps
 // the name short; the plan's own name says whose it is.
@@ -91,44 +84,7 @@ std::string SafetyCopy::StateName(const TPlanFileHandle& handle)
     std::string folder(4096, '\0');
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(handle.FolderFd)).c_str(), folder.data(), folder.size());
     folder.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char c : folder + "/" + handle.Name) hash = (hash ^ c) * 1099511628211ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex) + "-" + handle.Name.substr(0, 200);
-}
-
-std::string SafetyCopy::Compose(const std::string& before, const std::string& after)
-{
-    return std::string(Magic) + std::to_string(before.size()) + "\n" + before + after;
-}
-
-bool SafetyCopy::Parse(const std::string& content, std::string& before, std::string& after)
-{
-    if (!content.starts_with(Magic)) return false;
-    const std::size_t end = content.find('\n', Magic.size());
-    if (end == std::string::npos) return false;
-    std::size_t size = 0;
-    const char* first = content.data() + Magic.size();
-    const auto [ptr, error] = std::from_chars(first, content.data() + end, size);
-    if (error != std::errc() || ptr != content.data() + end || size > content.size() - end - 1) return false;
-    before = content.substr(end + 1, size);
-    after = content.substr(end + 1 + size);
-    return true;
-}
-
-bool SafetyCopy::LeftBy(const std::string& now, const std::string& before, const std::string& after)
-{
-    if (now == after) return true;  // written, and cut to length
-    // Written past the old end: all there is is the start of the new plan.
-    if (now.size() > before.size()) return now.size() <= after.size() && after.compare(0, now.size(), now) == 0;
-    if (now.size() != before.size()) return false;
-    // The new plan up to some point, the old one from there on.
-    std::size_t newUpTo = 0;
-    while (newUpTo < now.size() && newUpTo < after.size() && now[newUpTo] == after[newUpTo]) ++newUpTo;
-    std::size_t oldFrom = now.size();
-    while (oldFrom > 0 && now[oldFrom - 1] == before[oldFrom - 1]) --oldFrom;
-    return oldFrom <= newUpTo;
+    return StateNameIn(folder + "/", handle.Name);
 }
 
 TFileResult SafetyCopy::OpenStateFolder(bool create, TFileDescriptor& folder, std::string& path,
@@ -169,7 +125,7 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
     DIR* dir = ::fdopendir(fd.Get());
     if (dir == nullptr) return;
     fd.Release();  // the listing owns it now
-    const std::string prefix = TempPrefix(name);
+    const std::string prefix = TempName::Prefix(name);
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(dir))
         if (std::string_view(entry->d_name).starts_with(prefix)) found.emplace_back(entry->d_name);
@@ -180,26 +136,6 @@ void SafetyCopy::RemoveLeftovers(int folderFd, const std::string& name)
 std::string TKWTools::BackupFolder()
 {
     return ProgramState().Path() + "/" + SafetyCopy::StateLeaf;
-}
-
-bool TKWTools::FindSafetyCopy(const TPlanFileHandle& handle, const std::string& bytes, std::string& before,
-                              std::string& after, std::int64_t& copyTime)
-{
-    const auto take = [&](int folderFd, const std::string& name) {
-        std::string content, old, next;
-        std::int64_t time = 0;
-        if (!SafetyCopy::Read(folderFd, name, content, time) || !SafetyCopy::Parse(content, old, next) ||
-            !SafetyCopy::LeftBy(bytes, old, next))
-            return false;
-        before = std::move(old);
-        after = std::move(next);
-        copyTime = time;
-        return true;
-    };
-    if (handle.FolderFd >= 0 && take(handle.FolderFd, SafetyCopy::BesideName(handle.Name))) return true;
-    TFileDescriptor state;
-    std::string path;
-    return SafetyCopy::OpenStateFolder(false, state, path) && take(state.Get(), SafetyCopy::StateName(handle));
 }
 
 TFileResult TKWTools::PutCopyBeside(const TPlanFileHandle& handle, int planFd, const std::string& name,

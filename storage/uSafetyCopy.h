@@ -18,6 +18,8 @@ inline const std::string StateLeaf = "backups";
 
 // Its name in the state folder, from the plan's folder and name.
 std::string StateName(const TPlanFileHandle& handle);
+// The same from the path of the plan's folder as the system names it.
+std::string StateNameIn(const std::string& folderPath, const std::string& planName);
 
 // What a copy holds: the plan before the save and the plan the save writes.
 std::string Compose(const std::string& before, const std::string& after);

@@ -56,11 +56,27 @@ TEST(Cp1250, WhatTheCodePageCannotHoldIsRefusedNeverReplaced)
         {"bad \xC5", 4},      // cut short
         {"bad \xFF tail", 4}, // not UTF-8
         {"\xED\xA0\x80", 0},  // a surrogate
+        {"a\xC1\x81", 1},      // an overlong A
     };
     for (const auto& c : cases) {
         std::string cp1250;
         std::size_t badAt = 99;
         EXPECT_FALSE(Utf8ToCp1250(c.utf8, cp1250, badAt)) << c.utf8;
         EXPECT_EQ(badAt, c.badAt) << c.utf8;
+    }
+}
+
+// The table is the program's own: each of the 251 defined bytes comes back
+// through UTF-8 as itself, and no two share a character.
+TEST(Cp1250, EveryDefinedByteComesBackAsItself)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        if (Cp1250CharToUtf8(static_cast<unsigned char>(byte)).empty()) continue;
+        std::string utf8, back;
+        std::size_t badAt = 99;
+        ASSERT_TRUE(Cp1250ToUtf8(one, utf8, badAt)) << byte;
+        ASSERT_TRUE(Utf8ToCp1250(utf8, back, badAt)) << byte;
+        EXPECT_EQ(back, one) << byte;
     }
 }

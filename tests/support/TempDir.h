@@ -1,20 +1,28 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-
-#include <cstdlib>
 
 class TempDir {
 public:
+    // Made afresh, never one that was there (as mkdtemp, which Windows lacks),
+    // and the user's alone.
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wakanto-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
+        static std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("wakanto-test-" + std::to_string(random() % 1000000007));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+        }
+        if (path_.empty()) std::abort();
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
     }
     ~TempDir()
     {
