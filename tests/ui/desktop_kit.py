@@ -109,6 +109,18 @@ def status(proc):
         return None
 
 
+def enter_password(password):
+    """Types the password into the program's dialog: the editing window it opens, or ""."""
+    prompt = window("Hasło")
+    check(bool(prompt), "the password dialog is shown")
+    if prompt:
+        type_into(prompt, password)
+        press(prompt, "Return")
+    editor = window("Edycja grafiku urlopowego")
+    check(bool(editor), "the editing window opens")
+    return editor
+
+
 def run(program, args, **env):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **env)
     return subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

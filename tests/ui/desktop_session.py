@@ -100,13 +100,7 @@ try:
     # A sealed plan: the envelope's library is there and opens it.
     path, original = new_plan("sealed.kwgu", "--seal")
     proc = run([path])
-    prompt = window("Hasło")
-    check(bool(prompt), "a sealed plan asks for its password")
-    if prompt:
-        type_into(prompt, PASSWORD)
-        press(prompt, "Return")
-    editor = window("Edycja grafiku urlopowego")
-    check(bool(editor), "a sealed plan opens in the editing window")
+    editor = kit.enter_password(PASSWORD)
     if editor:
         press(editor, "Escape")
     check(status(proc) == 0, "a sealed plan's run ends with status 0")

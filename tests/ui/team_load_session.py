@@ -20,7 +20,7 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_kit as kit  # noqa: E402
-from desktop_kit import check, find_all, press, status, type_into, until, window  # noqa: E402
+from desktop_kit import check, find_all, press, status, until  # noqa: E402
 
 kit.skip_without_desktop()
 program, tool = sys.argv[1], sys.argv[2]
@@ -87,12 +87,7 @@ def make_team():
 def open_plan(password):
     """Anna's plan opened in the program: the run and the program on the bus."""
     proc = kit.run(program, [os.path.join(team, "0041.kwgu")], XDG_CONFIG_HOME=os.path.join(work, "config"))
-    prompt = window("Hasło")
-    check(bool(prompt), "the password dialog is shown")
-    type_into(prompt, password)
-    press(prompt, "Return")
-    editor = window("Edycja grafiku urlopowego")
-    check(bool(editor), "the editing window opens")
+    editor = kit.enter_password(password)
     return proc, editor, kit.application()
 
 
