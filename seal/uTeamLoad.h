@@ -114,6 +114,8 @@ struct TTeamLoadView {
     bool OwnGuessed = false;
     // Colleagues away on day d: Load.Away[d] less his own day as counted.
     std::uint32_t OthersAway(std::size_t day) const;
+    // The others away on day d already reach the limit: ticking it goes over.
+    bool Full(std::size_t day) const { return Load.MaxAway && OthersAway(day) >= *Load.MaxAway; }
 };
 
 // The file TeamLoadFileName(plan's year) in the plan's folder, judged by

@@ -52,7 +52,7 @@ TTeamLoadText::TTeamLoadText(const TWorkingWithSingleXML& plan, TPlanSecrets& se
         const std::uint32_t others = view_.OthersAway(d);
         days_.push_back({TPlanDates::Format(year_, static_cast<unsigned>(date.month()),
                                             static_cast<unsigned>(date.day())),
-                         others, view_.Load.MaxAway && others >= *view_.Load.MaxAway});
+                         others, view_.Full(d)});
     }
 }
 

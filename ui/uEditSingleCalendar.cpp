@@ -365,7 +365,7 @@ void TfEditSingleCalendar::FormShow()
 
     TPlanYearRead read = TPlanYear::FromPlan(plan);
     if (!read.Year) {
-        TeamOthers.clear();
+        ShownTeam = nullptr;
         panelTeamLoad->ShowReason({});
         panelTeamLoad->ShowNote({});
         labelLeft->clear();  // no count can be given for a plan that cannot be laid out
@@ -502,21 +502,19 @@ void TfEditSingleCalendar::DaysEdited()
                        : QStringLiteral("Uwaga: %1 w zespole jest już tylu nieobecnych, ile pozwala limit (%2). "
                                         "Zaznaczenie pozostaje; decyzja należy do Ciebie.")
                              .arg(full)
-                             .arg(TeamLimit.value_or(0)));
+                             .arg(ShownTeam ? ShownTeam->Load.MaxAway.value_or(0) : 0));
     FitPanel3();
 }
 
 bool TfEditSingleCalendar::TeamFull(unsigned month, unsigned day) const
 {
-    if (!TeamLimit || TeamOthers.empty()) return false;
     const QDate date(Loaded.Year, int(month), int(day));
-    const auto at = std::size_t(date.dayOfYear() - 1);
-    return date.isValid() && at < TeamOthers.size() && TeamOthers[at] >= *TeamLimit;
+    return ShownTeam && date.isValid() && ShownTeam->Full(std::size_t(date.dayOfYear() - 1));
 }
 
 QString TfEditSingleCalendar::FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const
 {
-    if (!TeamLimit || TeamOthers.empty()) return {};
+    if (!ShownTeam || !ShownTeam->Load.MaxAway) return {};
     return QString::fromStdString(PeriodsInWords(Loaded.PeriodsWhere([&](unsigned m, unsigned d) {
         return to[int(m)][d].Selected && !from[int(m)][d].Selected && TeamFull(m, d);
     })));
@@ -559,8 +557,7 @@ QString TeamLoadReason(TTeamLoadState state, const QString& file, std::int32_t y
 
 void TfEditSingleCalendar::ShowTeamLoad()
 {
-    TeamOthers.clear();
-    TeamLimit.reset();
+    ShownTeam = nullptr;
     panelTeamLoad->ShowNote({});
     const QString file = QString::fromStdString(TeamLoadFileName(Loaded.Year));
     const TTeamLoadView* view = TeamLoad;
@@ -575,14 +572,14 @@ void TfEditSingleCalendar::ShowTeamLoad()
         panelTeamLoad->ShowReason(TeamLoadReason(TTeamLoadState::OtherYear, file, view->Load.Year));
         return;
     }
-    TeamOthers.resize(days);
+    std::vector<std::uint16_t> others(days);
     for (std::size_t d = 0; d < days; ++d)
-        TeamOthers[d] = std::uint16_t(std::min<std::uint32_t>(view->OthersAway(d), 0xFFFF));
-    TeamLimit = view->Load.MaxAway;
-    YearCalendar->SetTeamLoad(TeamOthers, view->Load.TeamSize, TeamLimit);
+        others[d] = std::uint16_t(std::min<std::uint32_t>(view->OthersAway(d), 0xFFFF));
+    ShownTeam = view;
+    YearCalendar->SetTeamLoad(others, view->Load.TeamSize, view->Load.MaxAway);
     const QString madeAt =
         QDateTime::fromSecsSinceEpoch(view->Load.MadeAt).toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"));
-    panelTeamLoad->ShowLegend(madeAt, view->Load.TeamSize, TeamLimit, view->OwnGuessed);
+    panelTeamLoad->ShowLegend(madeAt, view->Load.TeamSize, view->Load.MaxAway, view->OwnGuessed);
 }
 
 void TfEditSingleCalendar::Undo()

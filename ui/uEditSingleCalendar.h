@@ -179,9 +179,8 @@ private:
     bool CloseDecided = false;
 
     void ShowTeamLoad();
-    // Colleagues away on each day of the shown year, while the team is shown.
-    std::vector<std::uint16_t> TeamOthers;
-    std::optional<std::uint32_t> TeamLimit;
+    // TeamLoad while this window shows it; none otherwise.
+    const TTeamLoadView* ShownTeam = nullptr;
     // The days newly chosen between two states on which the team is full, in words.
     QString FullDaysBetween(const TYearDayStates& from, const TYearDayStates& to) const;
     QString PlainChangesText() const;
