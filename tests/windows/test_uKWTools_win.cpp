@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EveryoneMayWrite.h"
 #include "TempDir.h"
 #include "uCounterLedger.h"
 #include "uFileDescriptor.h"
@@ -224,33 +225,6 @@ TEST(StateFolder, IsMadeUnderLocalAppData)
     EXPECT_EQ(TKWTools::BackupFolder(), path);
     ::_wputenv_s(L"LOCALAPPDATA", previous.c_str());
 }
-
-namespace {
-
-// Grants Everyone write access to `path`; false where the system keeps no ACLs.
-bool LetEveryoneWrite(const fs::path& path)
-{
-    PACL old = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
-                                nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    EXPLICIT_ACCESSW everyone{};
-    everyone.grfAccessPermissions = FILE_GENERIC_WRITE;
-    everyone.grfAccessMode = GRANT_ACCESS;
-    everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
-    PACL widened = nullptr;
-    const bool set = ::SetEntriesInAclW(1, &everyone, old, &widened) == ERROR_SUCCESS &&
-                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, widened,
-                                             nullptr) == ERROR_SUCCESS;
-    ::LocalFree(widened);
-    ::LocalFree(descriptor);
-    return set;
-}
-
-}  // namespace
 
 // The program's own folders let in the user and the system alone, whatever
 // the folder above would pass on.

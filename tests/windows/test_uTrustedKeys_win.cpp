@@ -5,12 +5,11 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "EveryoneMayWrite.h"
 #include "TempDir.h"
 #include "uSealKeys.h"
 #include "uTrustedKeys.h"
@@ -22,28 +21,6 @@ namespace {
 void Put(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-bool LetEveryoneWrite(const fs::path& path)
-{
-    PACL old = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
-                                nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    EXPLICIT_ACCESSW everyone{};
-    everyone.grfAccessPermissions = FILE_GENERIC_WRITE;
-    everyone.grfAccessMode = GRANT_ACCESS;
-    everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-    everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
-    PACL widened = nullptr;
-    const bool set = ::SetEntriesInAclW(1, &everyone, old, &widened) == ERROR_SUCCESS &&
-                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, widened,
-                                             nullptr) == ERROR_SUCCESS;
-    ::LocalFree(widened);
-    ::LocalFree(descriptor);
-    return set;
 }
 
 // The computer's folder and the user's, in a temporary folder of their own.
