@@ -27,7 +27,8 @@ void StartTranslation()
 {
     // Only the messages follow the user's language; numbers, dates and the
     // handling of bytes keep the forms that scripts and plan files rely on.
-    std::setlocale(LC_MESSAGES, "");
+    // Unqualified: on Windows it is libintl's, which knows LC_MESSAGES.
+    setlocale(LC_MESSAGES, "");
     ToolFiles::BindCatalogue("wakanto-plan");
     // The tool writes UTF-8 whatever the locale's character set.
     ::bind_textdomain_codeset("wakanto-plan", "UTF-8");
