@@ -6,16 +6,12 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "ToolError.h"
 #include "Translate.h"
 
 namespace {
-
-constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t SuffixLength = 6;
 
 TFileDescriptor Duplicate(int fd)
 {
@@ -45,7 +41,7 @@ bool TOwnFolder::Names(int fd, std::vector<std::string>& names)
 }
 
 TOwnFolder::TOwnFolder(TFileDescriptor parent, std::string parentShown, std::string name, TFileDescriptor fd,
-                       dev_t device, ino_t inode)
+                       std::uint64_t device, std::uint64_t inode)
     : parent_(std::move(parent)),
       parentShown_(std::move(parentShown)),
       name_(std::move(name)),
@@ -62,11 +58,8 @@ TOwnFolder TOwnFolder::Make(int parentFd, const std::string& parentShown, const 
         return TToolError::Failure(
             Format(_("cannot make the folder {1}: {2}"), {parentShown + "/" + name, std::strerror(error)}));
     };
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix;
-        for (std::size_t i = 0; i < SuffixLength; ++i) name += Letters[pick(random)];
+        std::string name = RandomName(prefix);
         if (::mkdirat(parentFd, name.c_str(), mode) != 0) {
             if (errno == EEXIST) continue;
             throw failed(name, errno);
@@ -124,11 +117,23 @@ std::optional<TOwnFolder> TOwnFolder::Open(int parentFd, const std::string& pare
     return TOwnFolder(std::move(parent), parentShown, name, std::move(fd), st.st_dev, st.st_ino);
 }
 
-bool TOwnFolder::IsMadeName(const std::string& name, const std::string& prefix)
+int TOwnFolder::OpenPath(const std::string& path)
 {
-    if (name.size() != prefix.size() + SuffixLength || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    return name.find_first_not_of(Letters, prefix.size()) == std::string::npos;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    // A folder the user may make things in but not list is still one to hold.
+    if (fd < 0 && errno == EACCES) return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
+bool TOwnFolder::KindOf(int fd, const std::string& name, TKind& kind)
+{
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    kind = S_ISREG(st.st_mode)   ? TKind::Regular
+           : S_ISLNK(st.st_mode) ? TKind::Link
+           : S_ISDIR(st.st_mode) ? TKind::Folder
+                                 : TKind::Other;
+    return true;
 }
 
 std::string TOwnFolder::Shown() const

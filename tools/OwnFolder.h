@@ -9,6 +9,7 @@
 //   folder.Remove(looksOurs, err);
 
 #include <sys/types.h>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -39,6 +40,34 @@ public:
     // Whether `name` could be one that Make made from `prefix`.
     static bool IsMadeName(const std::string& name, const std::string& prefix);
 
+    // Opens the folder at `path` as the user gave it, to list it or to make
+    // folders in it; -1 and errno (ENOTDIR when it is something else).
+    static int OpenPath(const std::string& path);
+
+    // What an entry of a folder is, looked at without following it.
+    enum class TKind { Regular, Link, Folder, Other };
+    // False (and errno) when it cannot be looked at.
+    static bool KindOf(int fd, const std::string& name, TKind& kind);
+
+    // `name` in `folder` as the user sees it, with the system's separator.
+    static std::string Join(const std::string& folder, const std::string& name);
+
+#ifdef _WIN32
+    // Opens `name` in the folder held by `folderFd` itself (never by a path
+    // taken again), never following a reparse point, with the Windows rights
+    // `access`; others may open it alike, and delete it when `shareDelete`.
+    // -1 and errno.
+    static int OpenEntry(int folderFd, const std::string& name, unsigned long access, bool shareDelete = true);
+
+    // Deletes what `fd` holds once it is closed (a folder only while empty).
+    // False and errno.
+    static bool Delete(int fd);
+
+    // Renames the folder held, by its handle, to `name` beside it, never over
+    // anything. False and errno.
+    bool Rename(const std::string& name);
+#endif
+
     TOwnFolder(TOwnFolder&&) = default;
     TOwnFolder& operator=(TOwnFolder&&) = default;
 
@@ -64,12 +93,22 @@ public:
     bool Remove(const std::function<bool(const std::string&)>& ours, std::string& why);
 
 private:
+    // Identity is 64-bit on both systems: ino_t is 16 bits under mingw, and a
+    // Windows file is named by its volume serial and 64-bit index.
     TOwnFolder(TFileDescriptor parent, std::string parentShown, std::string name, TFileDescriptor fd,
-               dev_t device, ino_t inode);
+               std::uint64_t device, std::uint64_t inode);
+
+    // `prefix` followed by six random letters and digits.
+    static std::string RandomName(const std::string& prefix);
 
     TFileDescriptor parent_;
     std::string parentShown_, name_;
     TFileDescriptor fd_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+#ifdef _WIN32
+    // A second handle with the right to delete, shared with nobody who wants
+    // the same: Windows' lock on a folder.
+    TFileDescriptor lock_;
+#endif
 };

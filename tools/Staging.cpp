@@ -12,7 +12,6 @@
 #include "PlanFile.h"
 #include "ToolError.h"
 #include "Translate.h"
-#include "commands/NewBatchCommand.h"
 
 namespace {
 
@@ -48,11 +47,6 @@ mode_t Umask()
     return mask;
 }
 
-void Warn(std::ostream& err, const std::string& what)
-{
-    err << "wakanto-plan: " << Format(_("warning: {1}"), {what}) << '\n';
-}
-
 }  // namespace
 
 TStaging::TStaging(std::string dir, std::ostream& err) : dir_(std::move(dir)), err_(err)
@@ -64,16 +58,6 @@ TStaging::TStaging(std::string dir, std::ostream& err) : dir_(std::move(dir)), e
     // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "." + std::string&&.
     prefix_.assign(1, '.');
     prefix_.append(base_).append(".new-batch-");
-}
-
-TStaging::~TStaging()
-{
-    Abandon();
-}
-
-void TStaging::Fail(int error) const
-{
-    throw TToolError::Failure(Format(_("cannot make the folder {1}: {2}"), {dir_, std::strerror(error)}));
 }
 
 void TStaging::Start()
@@ -169,39 +153,5 @@ void TStaging::Finish()
             Format(_("{1} was replaced while the batch was made; nothing was put at {2}"),
                    {staging_->Shown(), dir_}));
     }
-    staging_.reset();
-}
-
-bool TStaging::LooksLikeBatchFile(const std::string& name)
-{
-    if (name == TNewBatchCommand::PasswordFileName) return true;
-    if (name.empty()) return false;
-    if (name.front() == '.') return name.find(".wakanto-save-") != std::string::npos;
-    return name.size() > 5 && name.ends_with(".kwgu");
-}
-
-void TStaging::RemoveLeftovers() const
-{
-    std::vector<std::string> names;
-    if (!TOwnFolder::Names(parentFd_.Get(), names)) return;
-    for (const std::string& name : names) {
-        if (!TOwnFolder::IsMadeName(name, prefix_)) continue;
-        std::string why;
-        std::optional<TOwnFolder> leftover = TOwnFolder::Open(parentFd_.Get(), parent_, name, why);
-        if (!leftover) {
-            Warn(err_, why);
-            continue;
-        }
-        // A run still at work holds its folder's lock.
-        if (!leftover->Lock()) continue;
-        if (!leftover->Remove(LooksLikeBatchFile, why)) Warn(err_, why);
-    }
-}
-
-void TStaging::Abandon()
-{
-    if (!staging_) return;
-    std::string why;
-    if (!staging_->Remove(LooksLikeBatchFile, why)) Warn(err_, why);
     staging_.reset();
 }

@@ -4,7 +4,9 @@
 // to DIR in one step, so that the plans and passwords.csv appear together or
 // not at all, even when the tool is killed. Everything in it is written and
 // removed through the folder's descriptor. DIR comes out as `mkdir` would
-// make it, or as the empty folder was: mode, group, setgid and ACLs.
+// make it, or as the empty folder was: mode, group, setgid and ACLs (on
+// Windows: the security a new folder takes from its parent, or the empty
+// folder's own).
 //
 //   TStaging staging(dir, io.Err);
 //   staging.Start();
@@ -12,6 +14,7 @@
 //   staging.Finish();
 
 #include <sys/types.h>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -38,7 +41,7 @@ public:
     // The staging folder, for writing into it.
     int Fd() const { return staging_->Fd(); }
     // A file of the batch as the user knows it: DIR/name.
-    std::string Shown(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Shown(const std::string& name) const { return TOwnFolder::Join(dir_, name); }
 
     // Writes a file that its owner alone may read (no ACL entry lets anyone
     // else in). Throws TToolError.
@@ -54,12 +57,24 @@ public:
 
 private:
     // The settings DIR is to have.
+#ifdef _WIN32
+    // An empty DIR that was there: which folder it was, and its own entries
+    // of its security descriptor (a self-relative ACL), protected or taking
+    // its parent's. A new DIR takes its parent's alone.
+    struct TSettings {
+        bool Existing = false;
+        std::uint64_t Volume = 0, Index = 0;
+        std::string Acl;
+        bool Protected = false;
+    };
+#else
     struct TSettings {
         bool Existing = false;
         mode_t Mode = 0;
         gid_t Group = 0;
         std::optional<std::string> AccessAcl, DefaultAcl;
     };
+#endif
 
     void RemoveLeftovers() const;
     void Abandon();

@@ -28,9 +28,15 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* Separators = "/\\";
+#else
+constexpr const char* Separators = "/";
+#endif
+
 std::string Extension(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(Separators);
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     std::string extension = path.substr(dot + 1);
@@ -79,37 +85,36 @@ struct TFolderPlans {
 // Nothing when `path` is not a folder (a plan is read as a file).
 std::optional<TFolderPlans> ReadFolder(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    TFileDescriptor folder(TOwnFolder::OpenPath(path));
+    if (!folder) {
         if (errno == ENOTDIR || errno == ENOENT) return std::nullopt;
         throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
     }
-    TFileDescriptor folder(fd);
     std::vector<std::string> names;
     if (!TOwnFolder::Names(folder.Get(), names))
         throw TToolError::Failure(Format(_("cannot read the folder {1}: {2}"), {path, std::strerror(errno)}));
     std::sort(names.begin(), names.end());
-    const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
     TFolderPlans found;
     for (const std::string& name : names) {
-        struct stat st{};
+        const std::string shown = TOwnFolder::Join(path, name);
         const bool plan = Extension(name) == "kwgu";
-        if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        TOwnFolder::TKind kind{};
+        if (!TOwnFolder::KindOf(folder.Get(), name, kind)) {
             if (plan)
                 found.Refused.push_back(Format(
-                    _("{1}; left out"), {Format(_("cannot read {1}: {2}"), {prefix + name, std::strerror(errno)})}));
+                    _("{1}; left out"), {Format(_("cannot read {1}: {2}"), {shown, std::strerror(errno)})}));
             continue;
         }
-        if (S_ISREG(st.st_mode)) {
-            (plan ? found.Plans : found.NotPlans).push_back(plan ? prefix + name : name);
+        if (kind == TOwnFolder::TKind::Regular) {
+            (plan ? found.Plans : found.NotPlans).push_back(plan ? shown : name);
         } else if (plan) {
-            found.Refused.push_back(S_ISLNK(st.st_mode)
+            found.Refused.push_back(kind == TOwnFolder::TKind::Link
                                         ? Format(_("{1} is a symbolic link; a plan in a folder is not followed "
                                                    "anywhere else; left out"),
-                                                 {prefix + name})
-                                        : Format(_("{1} is not a regular file; left out"), {prefix + name}));
+                                                 {shown})
+                                        : Format(_("{1} is not a regular file; left out"), {shown}));
         } else {
-            found.NotPlans.push_back(S_ISDIR(st.st_mode) ? name + "/" : name);
+            found.NotPlans.push_back(kind == TOwnFolder::TKind::Folder ? TOwnFolder::Join(name, "") : name);
         }
     }
     return found;
@@ -117,7 +122,7 @@ std::optional<TFolderPlans> ReadFolder(const std::string& path)
 
 std::string BaseName(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(Separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <xlsxwriter.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "OwnFolder.h"
 #include "ReportCommand.h"
@@ -30,8 +33,10 @@ class TScratch {
 public:
     TScratch()
     {
-        const std::string temp = std::filesystem::temp_directory_path().string();
-        const TFileDescriptor parent(::open(temp.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        // UTF-8 on every system (a Windows user's temp folder may hold Polish letters).
+        const std::u8string folder = std::filesystem::temp_directory_path().u8string();
+        const std::string temp(folder.begin(), folder.end());
+        const TFileDescriptor parent(TOwnFolder::OpenPath(temp));
         if (!parent)
             throw TToolError::Failure(Format(_("cannot make a temporary folder: {1}"), {std::strerror(errno)}));
         folder_.emplace(TOwnFolder::Make(parent.Get(), temp, "wakanto-report-", 0700));
@@ -43,12 +48,16 @@ public:
         std::string ignored;
         folder_->Remove([](const std::string& name) { return name == FileName; }, ignored);
     }
-    std::string File() const { return folder_->Shown() + "/" + FileName; }
+    std::string File() const { return TOwnFolder::Join(folder_->Shown(), FileName); }
 
     // The workbook's bytes, from the file in this very folder.
     std::string Read() const
     {
+#ifdef _WIN32
+        const TFileDescriptor fd(TOwnFolder::OpenEntry(folder_->Fd(), FileName, GENERIC_READ));
+#else
         const TFileDescriptor fd(::openat(folder_->Fd(), FileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+#endif
         std::string bytes;
         char buffer[64 * 1024];
         ssize_t n = 0;
