@@ -174,8 +174,9 @@ int TKWTools::OpenUnnamedTempFile(int)
 
 int TKWTools::CreateTempFile(int folderFd, const std::string& name)
 {
-    return OpenFile(PathIn(folderFd, name), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
-                    FILE_ATTRIBUTE_HIDDEN);
+    // WRITE_DAC: a file for its owner alone gets its own descriptor through this handle.
+    return OpenFile(PathIn(folderFd, name), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
 }
 
 long TKWTools::WriteBlock(int fd, const char* data, unsigned long size)
@@ -256,12 +257,18 @@ TFileResult TKWTools::NameTempFile(TTempFile& temp, int)
     return {};
 }
 
-TFileResult TKWTools::PutNewFile(int folderFd, const std::string& name, const std::string& bytes, unsigned,
+TFileResult TKWTools::PutNewFile(int folderFd, const std::string& name, const std::string& bytes, unsigned mode,
                                  bool replace)
 {
-    // The new file takes the security the folder passes on, as any file made there.
+    // The new file takes the security the folder passes on, as any file made
+    // there; one its owner alone is to read (a private key, a list of
+    // passwords: no bits for group or others) gets a protected descriptor of
+    // its own before it holds a byte.
     TTempFile temp;
     if (TFileResult made = MakeTempFile(folderFd, name, temp); !made) return made;
+    if ((mode & 077) == 0)
+        if (const DWORD kept = KeepToOwner(HandleOf(temp.Fd.Get())); kept != ERROR_SUCCESS)
+            return Fail(TFileStatus::CannotWrite, ErrnoOf(kept));
     if (TFileResult written = WriteTempFile(temp, bytes); !written) return written;
     if (TFileResult named = NameTempFile(temp, folderFd); !named) return named;
     if (replace) {

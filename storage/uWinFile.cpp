@@ -267,6 +267,19 @@ WinFile::TOwnerOnly::TOwnerOnly()
     Security.lpSecurityDescriptor = Descriptor;
 }
 
+DWORD WinFile::KeepToOwner(HANDLE handle)
+{
+    TOwnerOnly security;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (security.Attributes() == nullptr ||
+        !::GetSecurityDescriptorDacl(security.Attributes()->lpSecurityDescriptor, &present, &dacl, &defaulted) ||
+        !present)
+        return ERROR_INVALID_SECURITY_DESCR;
+    return ::SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             nullptr, nullptr, dacl, nullptr);
+}
+
 WinFile::TOwnerOnly::~TOwnerOnly()
 {
     if (Descriptor != nullptr) ::LocalFree(Descriptor);

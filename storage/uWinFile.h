@@ -95,6 +95,10 @@ private:
     SECURITY_ATTRIBUTES Security{};
 };
 
+// Gives the open file the owner-only descriptor above, protected from what
+// its folder passes on; needs WRITE_DAC. ERROR_SUCCESS or the error.
+DWORD KeepToOwner(HANDLE handle);
+
 // Whether the file's owner is the user, the Administrators or SYSTEM.
 bool OwnedByUserOrSystem(HANDLE handle);
 // Whether it is the Administrators or SYSTEM.
