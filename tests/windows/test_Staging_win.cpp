@@ -21,29 +21,12 @@
 #include "Staging.h"
 #include "TempDir.h"
 #include "ToolError.h"
+#include "WideFiles.h"
 #include "uFileDescriptor.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string Get(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Entries(const fs::path& folder)
 {
