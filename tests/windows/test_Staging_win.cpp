@@ -280,6 +280,38 @@ TEST_F(TeamFolder, WhatIsNotANewOrEmptyFolderIsRefused)
     for (const std::string& name : Entries(team)) EXPECT_EQ(name.find(".new-batch-"), std::string::npos) << name;
 }
 
+// What a colleague does to DIR while the batch is made stops it at the end:
+// what he put there stays, and the batch goes.
+TEST_F(TeamFolder, DirChangedMeanwhileStopsTheBatch)
+{
+    const struct {
+        const char* what;
+        bool existing;
+        void (*change)(const fs::path& dir);
+        std::string stays;  // what is then at DIR/keep.txt, or DIR itself
+    } cases[] = {
+        {"made", false, [](const fs::path& d) { fs::create_directory(d), Put(d / "keep.txt", "theirs"); }, "theirs"},
+        {"a file put in the empty one", true, [](const fs::path& d) { Put(d / "keep.txt", "theirs"); }, "theirs"},
+        {"the empty one swapped for a file", true, [](const fs::path& d) { fs::remove(d), Put(d, "a file"); },
+         "a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = team / "2027";
+        if (c.existing) fs::create_directory(dir);
+        {
+            TStaging staging(Utf8(dir), err);
+            staging.Start();
+            TPlanFile::WriteOtherAt(staging.Fd(), "a.kwgu", staging.Shown("a.kwgu"), "plan", 0600);
+            c.change(dir);
+            EXPECT_THROW(staging.Finish(), TToolError);
+        }
+        EXPECT_EQ(Get(fs::is_directory(dir) ? dir / "keep.txt" : dir), c.stays);
+        EXPECT_EQ(Entries(team), std::vector<std::string>{"2027"});
+        fs::remove_all(dir);
+    }
+}
+
 // What a killed run left goes; a run at work, and what the tool did not
 // write, stay.
 TEST_F(TeamFolder, LeftoversOfKilledRunsGoAndLiveOnesStay)
