@@ -102,8 +102,15 @@ int TOwnFolder::OpenPath(const std::string& path)
 {
     // The path as typed is followed, as open() does on POSIX; what is in the
     // folder is not.
-    TFileDescriptor fd(Adopt(::CreateFileW(LongPath(path).c_str(), FolderAccess | SYNCHRONIZE, ShareAll, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    const std::wstring wide = LongPath(path);
+    const auto open = [&](ACCESS_MASK access) {
+        return Adopt(::CreateFileW(wide.c_str(), access | SYNCHRONIZE, ShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    TFileDescriptor fd(open(FolderAccess));
+    // What may not be listed or read may still be told a folder or a file
+    // (and a folder held to make things in, as O_PATH does on POSIX).
+    if (!fd && errno == EACCES) fd.Reset(open(FILE_READ_ATTRIBUTES));
     TFileInfo info;
     if (!fd || !Describe(fd.Get(), info)) return -1;
     if (!IsFolder(info)) {
