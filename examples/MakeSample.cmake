@@ -1,5 +1,6 @@
 # Makes the sample plan OUTPUT from the option lines in SOURCE with the tool
-# TOOL, the password PASSWORD fed on standard input.
+# TOOL, the password PASSWORD fed on standard input; a cross-built TOOL runs
+# under EMULATOR (Wine).
 file(STRINGS "${SOURCE}" lines ENCODING UTF-8)
 set(options)
 foreach(line IN LISTS lines)
@@ -13,7 +14,7 @@ get_filename_component(folder "${OUTPUT}" DIRECTORY)
 set(password_file "${folder}/sample-password.txt")
 file(WRITE "${password_file}" "${PASSWORD}\n")
 execute_process(
-  COMMAND "${TOOL}" new "${OUTPUT}" --force --password-stdin ${options}
+  COMMAND ${EMULATOR} "${TOOL}" new "${OUTPUT}" --force --password-stdin ${options}
   INPUT_FILE "${password_file}"
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

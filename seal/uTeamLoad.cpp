@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include "UWorkingWithSimpleXml.h"
-#include "uFileDescriptor.h"
+#include "uFileBeside.h"
 #include "uLittleEndian.h"
 #include "uPlanLimits.h"
 #include "uPlanYear.h"
@@ -94,38 +92,14 @@ bool SealEntry(const TTeamMember& member, std::size_t dayCount, const TRandom& r
 // link, never from a fifo or device.
 TTeamLoadState ReadBeside(const TWorkingWithSingleXML& plan, const std::string& name, std::string& bytes)
 {
-    TFileDescriptor ownFolder;
-    int folder = plan.File.Handle.FolderFd;
-    if (folder < 0) {
-        const std::string& path = plan.PlanData.FileName;
-        if (path.empty()) return TTeamLoadState::Missing;  // no plan loaded: no folder to look in
-        const std::size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        ownFolder.Reset(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!ownFolder) return TTeamLoadState::Missing;
-        folder = ownFolder.Get();
+    // No plan loaded: no folder to look in.
+    if (plan.File.Handle.FolderFd < 0 && plan.PlanData.FileName.empty()) return TTeamLoadState::Missing;
+    switch (ReadFileBeside(plan.File.Handle.FolderFd, plan.PlanData.FileName, name, MostFileBytes, bytes)) {
+    case TBesideRead::Read: return TTeamLoadState::Shown;
+    case TBesideRead::Missing: return TTeamLoadState::Missing;
+    case TBesideRead::Unreadable: break;
     }
-    const TFileDescriptor file(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) return errno == ENOENT ? TTeamLoadState::Missing : TTeamLoadState::Unreadable;
-    struct stat st{};
-    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::uint64_t>(st.st_size) > MostFileBytes)
-        return TTeamLoadState::Unreadable;
-    // One byte more than fstat gave, to see a file that grows while read.
-    const auto size = static_cast<std::size_t>(st.st_size);
-    bytes.assign(size + 1, '\0');
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return TTeamLoadState::Unreadable;
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    if (have > size) return TTeamLoadState::Unreadable;
-    bytes.resize(have);
-    return TTeamLoadState::Shown;
+    return TTeamLoadState::Unreadable;
 }
 
 }  // namespace

@@ -303,25 +303,26 @@ bool WinFile::OwnedByUserOrSystem(HANDLE handle)
     return trusted;
 }
 
-bool WinFile::GuardedAsOwn(HANDLE handle)
+bool WinFile::OthersGranted(HANDLE handle, DWORD access)
 {
-    if (!OwnedByUserOrSystem(handle)) return false;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
                           &descriptor) != ERROR_SUCCESS)
-        return false;
+        return true;
     const std::wstring user = UserSid();
-    constexpr DWORD Writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | WRITE_DAC |
-                             WRITE_OWNER | DELETE | GENERIC_WRITE | GENERIC_ALL;
-    bool guarded = dacl != nullptr;  // no DACL at all lets everyone in
-    for (DWORD i = 0; guarded && i < dacl->AceCount; ++i) {
+    access |= GENERIC_ALL;
+    bool granted = dacl == nullptr;  // no DACL at all lets everyone in
+    for (DWORD i = 0; !granted && i < dacl->AceCount; ++i) {
         void* entry = nullptr;
-        if (!::GetAce(dacl, i, &entry)) return ::LocalFree(descriptor), false;
+        if (!::GetAce(dacl, i, &entry)) {
+            granted = true;
+            break;
+        }
         const auto* header = static_cast<ACE_HEADER*>(entry);
         if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
         const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-        if ((allowed->Mask & Writes) == 0) continue;
+        if ((allowed->Mask & access) == 0) continue;
         PSID sid = const_cast<DWORD*>(&allowed->SidStart);
         if (::IsWellKnownSid(sid, WinLocalSystemSid) || ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
             ::IsWellKnownSid(sid, WinCreatorOwnerSid))
@@ -329,10 +330,17 @@ bool WinFile::GuardedAsOwn(HANDLE handle)
         LPWSTR text = nullptr;
         const bool mine = ::ConvertSidToStringSidW(sid, &text) && user == text;
         if (text != nullptr) ::LocalFree(text);
-        guarded = mine;
+        granted = !mine;
     }
     ::LocalFree(descriptor);
-    return guarded;
+    return granted;
+}
+
+bool WinFile::GuardedAsOwn(HANDLE handle)
+{
+    constexpr DWORD Writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES | WRITE_DAC |
+                             WRITE_OWNER | DELETE | GENERIC_WRITE;
+    return OwnedByUserOrSystem(handle) && !OthersGranted(handle, Writes);
 }
 
 bool WinFile::IsPlainName(const std::string& name)

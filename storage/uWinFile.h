@@ -2,7 +2,7 @@
 // Pieces the Windows units of TKWTools share, the twin of uFileSteps.h: the
 // layer keeps the same int descriptors as on POSIX, each one a C runtime
 // descriptor owning a Win32 HANDLE, and talks to the system in UTF-16 only.
-// Not for use outside storage/.
+// For the Windows units of storage, seal and the tool.
 
 #include <windows.h>
 
@@ -103,6 +103,10 @@ bool OwnedBySystem(HANDLE handle);
 // user (or the Administrators or SYSTEM), and no one else granted any write
 // access by its security descriptor.
 bool GuardedAsOwn(HANDLE handle);
+// Whether its security descriptor grants any of `access` (or GENERIC_ALL) to
+// anyone but the user, the Administrators and SYSTEM; true where it cannot
+// be read or has no DACL.
+bool OthersGranted(HANDLE handle, DWORD access);
 
 bool IsPlainName(const std::string& name);
 

@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ToolError.h"
+#include "ToolFiles.h"
 #include "Translate.h"
 #include "uCp1250.h"
 
@@ -123,33 +121,22 @@ bool IsPlainNumber(const std::string& field)
 
 std::string TCsv::ReadFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
     const auto fail = [&](int error) {
-        ::close(fd);
-        throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
+        return TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
     };
     const auto tooLarge = [&] {
-        ::close(fd);
-        throw TToolError::Failure(Format(_("{1} is larger than {2} MiB; a staff list is far smaller"),
-                                         {path, std::to_string(MaxBytes >> 20)}));
+        return TToolError::Failure(Format(_("{1} is larger than {2} MiB; a staff list is far smaller"),
+                                          {path, std::to_string(MaxBytes >> 20)}));
     };
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
-    if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > MaxBytes) tooLarge();
+    const TFileDescriptor fd = ToolFiles::OpenToRead(path);
+    ToolFiles::TKind kind;
+    if (!fd || !ToolFiles::Describe(fd.Get(), kind)) throw fail(errno);
+    if (kind.Folder) throw fail(EISDIR);
+    if (kind.Regular && static_cast<std::uint64_t>(kind.Size) > MaxBytes) throw tooLarge();
     // A pipe tells no size: read no more than one byte past the limit.
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > MaxBytes) tooLarge();
-    }
-    ::close(fd);
+    if (!ToolFiles::ReadUpTo(fd.Get(), MaxBytes, bytes)) throw fail(errno);
+    if (bytes.size() > MaxBytes) throw tooLarge();
     return bytes;
 }
 

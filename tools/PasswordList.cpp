@@ -1,11 +1,11 @@
 #include "PasswordList.h"
 
-#include <sys/stat.h>
 #include <vector>
 
 #include "Csv.h"
 #include "PlanFile.h"
 #include "ToolError.h"
+#include "ToolFiles.h"
 #include "Translate.h"
 
 namespace {
@@ -43,8 +43,7 @@ void TPasswordList::Add(const std::string& id, const std::string& name, const st
 
 void TPasswordList::RefuseExisting(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
+    if (ToolFiles::NameTaken(path))
         throw TToolError::Failure(
             Format(_("{1} already exists; the new passwords go to a new file, never over another"), {path}));
 }

@@ -1,39 +1,24 @@
 #include "PasswordMaker.h"
 
-#include <cerrno>
-#include <sys/random.h>
+#include <sodium.h>
 
 #include "ToolError.h"
 #include "Translate.h"
+#include "uSecret.h"
 
 const std::string TPasswordMaker::Alphabet = "23456789abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
 
-namespace {
-
-unsigned char RandomByte()
-{
-    unsigned char byte = 0;
-    for (;;) {
-        const ssize_t n = ::getrandom(&byte, 1, 0);
-        if (n == 1) return byte;
-        if (n < 0 && errno != EINTR) throw TToolError::Failure(_("cannot read the system's random source"));
-    }
-}
-
-}  // namespace
-
 std::string TPasswordMaker::Make()
 {
-    // Bytes at or above the largest multiple of the alphabet's size are
-    // drawn again, so that every character is equally likely.
-    const unsigned size = static_cast<unsigned>(Alphabet.size());
-    const unsigned limit = 256 / size * size;
+    // The system's random source on every system (getrandom, or Windows'
+    // own generator), each character equally likely (randombytes_uniform
+    // draws again past the largest multiple of the alphabet's size).
+    if (!StartSodium()) throw TToolError::Failure(_("cannot read the system's random source"));
+    const auto size = static_cast<std::uint32_t>(Alphabet.size());
     std::string password;
     for (int i = 0; i < 12; ++i) {
         if (i > 0 && i % 4 == 0) password += '-';
-        unsigned byte = RandomByte();
-        while (byte >= limit) byte = RandomByte();
-        password += Alphabet[byte % size];
+        password += Alphabet[randombytes_uniform(size)];
     }
     return password;
 }

@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <ostream>
-#include <sys/stat.h>
 
 #include "PlanSecrets.h"
 #include "ToolError.h"
+#include "ToolFiles.h"
 #include "uPlainFile.h"
 #include "Translate.h"
 
@@ -130,8 +130,7 @@ void TPlanFile::WriteOtherAt(int folderFd, const std::string& name, const std::s
 
 void TPlanFile::RefuseExisting(const std::string& path, TExisting existing)
 {
-    struct stat st {};
-    if (existing == TExisting::Refuse && ::lstat(path.c_str(), &st) == 0) throw ExistsError(path);
+    if (existing == TExisting::Refuse && ToolFiles::NameTaken(path)) throw ExistsError(path);
 }
 
 std::string TPlanFile::NotAPlanMessage(const std::string& path)

@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <istream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "CodePage1250.h"
 #include "ToolError.h"
+#include "ToolFiles.h"
 #include "Translate.h"
 #include "uFileDescriptor.h"
 
@@ -67,15 +65,15 @@ TSecretBytes TSecretInput::InPlanCodePageSecret(std::string& utf8)
 }
 
 namespace {
-std::string ReadKeyFile(const std::string& path, mode_t& mode);
+std::string ReadKeyFile(const std::string& path, ToolFiles::TKind& kind);
 }  // namespace
 
 std::string TSecretInput::PassphraseFileLine(const std::string& path)
 {
-    mode_t mode = 0;
-    std::string text = ReadKeyFile(path, mode);
+    ToolFiles::TKind kind;
+    std::string text = ReadKeyFile(path, kind);
     // A passphrase others may read guards nothing.
-    if (S_ISREG(mode) && (mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (kind.Regular && kind.OthersMayRead) {
         WipeString(text);
         throw TToolError::Failure(
             Format(_("the passphrase file {1} is accessible to other users; make it its owner's alone (chmod 600)"),
@@ -122,29 +120,19 @@ TPrivateKey TSecretInput::ReadPrivateKey(const std::string& path, TToolIO* io, b
 
 namespace {
 
-// The text of a key file, with the mode of the file it was read from.
-std::string ReadKeyFile(const std::string& path, mode_t& mode)
+// The text of a key file, with what the file it was read from is.
+std::string ReadKeyFile(const std::string& path, ToolFiles::TKind& kind)
 {
-    const TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    struct stat status {};
-    if (!fd || ::fstat(fd.Get(), &status) != 0)
+    const TFileDescriptor fd = ToolFiles::OpenToRead(path);
+    if (!fd || !ToolFiles::Describe(fd.Get(), kind))
         throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(errno)}));
-    mode = status.st_mode;
     std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            WipeString(text);
-            throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break;  // far more than a key file holds
+    // Far more than a key file holds is not read.
+    if (!ToolFiles::ReadUpTo(fd.Get(), 4096, text)) {
+        const int error = errno;
+        WipeString(text);
+        throw TToolError::Failure(Format(_("cannot read {1}: {2}"), {path, std::strerror(error)}));
     }
-    std::memset(buffer, 0, sizeof buffer);
     return text;
 }
 
@@ -152,19 +140,19 @@ std::string ReadKeyFile(const std::string& path, mode_t& mode)
 
 std::string ReadKeyFile(const std::string& path)
 {
-    mode_t mode = 0;
-    return ReadKeyFile(path, mode);
+    ToolFiles::TKind kind;
+    return ReadKeyFile(path, kind);
 }
 
 std::string ReadPrivateKeyFile(const std::string& path)
 {
-    mode_t mode = 0;
-    std::string text = ReadKeyFile(path, mode);
+    ToolFiles::TKind kind;
+    std::string text = ReadKeyFile(path, kind);
     // As ssh: a key that others may read is no longer the owner's alone,
     // unless its passphrase still guards it. (What is no key at all is
     // named as such by the caller.)
     TSecretBytes plain;
-    if ((mode & (S_IRWXG | S_IRWXO)) != 0 && ReadPrivateKeyText(text, {}, plain) == TKeyRead::Ok) {
+    if (kind.OthersMayRead && ReadPrivateKeyText(text, {}, plain) == TKeyRead::Ok) {
         WipeString(text);
         throw TToolError::Failure(Format(_("the private key {1} has no passphrase and is accessible to other users"),
                                          {path}));

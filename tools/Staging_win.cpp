@@ -51,7 +51,7 @@ TStaging::TStaging(std::string dir, std::ostream& err) : dir_(std::move(dir)), e
     while (dir_.size() > 1 && IsSeparator(dir_.back()) && dir_[dir_.size() - 2] != ':') dir_.pop_back();
     const auto cut = dir_.find_last_of("/\\:");
     if (cut == std::string::npos) {
-        parent_ = ".";
+        parent_.assign(1, '.');  // not = ".": GCC 12 warns falsely (-Wrestrict)
         base_ = dir_;
     } else {
         const bool root = cut == 0 || dir_[cut] == ':' || dir_[cut - 1] == ':';

@@ -1,13 +1,9 @@
 #include "Translate.h"
 
 #include <clocale>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#ifndef WAKANTO_LOCALEDIR
-#define WAKANTO_LOCALEDIR "/usr/share/locale"
-#endif
+#include "ToolFiles.h"
 
 std::string Format(const char* pattern, std::initializer_list<std::string> args)
 {
@@ -27,29 +23,13 @@ std::string Format(const char* pattern, std::initializer_list<std::string> args)
     return out;
 }
 
-namespace {
-
-std::string CatalogueFolder()
-{
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string path(self, static_cast<std::size_t>(n));
-        path = path.substr(0, path.rfind('/') + 1) + "../share/locale";
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path;
-    }
-    return WAKANTO_LOCALEDIR;
-}
-
-}  // namespace
-
 void StartTranslation()
 {
     // Only the messages follow the user's language; numbers, dates and the
     // handling of bytes keep the forms that scripts and plan files rely on.
-    std::setlocale(LC_MESSAGES, "");
-    ::bindtextdomain("wakanto-plan", CatalogueFolder().c_str());
+    // Unqualified: on Windows it is libintl's, which knows LC_MESSAGES.
+    setlocale(LC_MESSAGES, "");
+    ToolFiles::BindCatalogue("wakanto-plan");
     // The tool writes UTF-8 whatever the locale's character set.
     ::bind_textdomain_codeset("wakanto-plan", "UTF-8");
     ::textdomain("wakanto-plan");

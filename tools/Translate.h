@@ -3,6 +3,23 @@
 // where the user's locale asks for it, through GNU gettext.
 
 #include <libintl.h>
+// On Windows libintl's header takes over the printf family (for its
+// positional arguments) by macros, which break std::snprintf; the tool's
+// messages take their arguments through Format, never printf.
+#undef printf
+#undef vprintf
+#undef fprintf
+#undef vfprintf
+#undef sprintf
+#undef vsprintf
+#undef snprintf
+#undef vsnprintf
+#undef asprintf
+#undef vasprintf
+#undef wprintf
+#undef fwprintf
+#undef swprintf
+#undef vswprintf
 
 #include <initializer_list>
 #include <string>

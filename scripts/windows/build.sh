@@ -8,31 +8,37 @@ build=${1:-build-windows}
 jobs=${JOBS:-$(nproc)}
 times=$PWD/$build/windows-times.log
 
-# Without the tool the tests need libsodium and GoogleTest alone.
-tool=${WAKANTO_WINDOWS_TOOL:-OFF}
-libs="libsodium googletest"
-[ "$tool" = OFF ] || libs="libsodium libzip libxml2 libxlsxwriter libical libintl googletest"
+# Without the tool (WAKANTO_WINDOWS_TOOL=OFF) the tests need libsodium and
+# GoogleTest alone.
+tool=${WAKANTO_WINDOWS_TOOL:-ON}
+libs="libsodium libzip libxml2 libxlsxwriter libical libintl googletest"
+[ "$tool" = ON ] || libs="libsodium googletest"
+# The Linux tool, where the Linux build has made it, checks the Windows tool's plans.
+linux_tool=${WAKANTO_LINUX_TOOL:-$PWD/build/tools/wakanto-plan}
+[ -x "$linux_tool" ] || linux_tool=""
 start=$SECONDS
 prefix=$(WAKANTO_WIN_LIBS=$libs bash scripts/windows/build-deps.sh | tail -n 1)
 mkdir -p "$build"
 printf '%5ss  %s\n' $((SECONDS - start)) "libraries ($prefix)" >"$times"
 
+# Wine's own folder inside the build tree, made before the build, which runs
+# the tool to make the sample plan; no display is needed for console
+# programs, and Wine is not to offer to fetch Mono or Gecko.
+export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+
 start=$SECONDS
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DWAKANTO_WIN_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DWAKANTO_WERROR=ON -DWAKANTO_BUILD_GUI=OFF -DWAKANTO_BUILD_BENCH=OFF \
-  -DWAKANTO_BUILD_TOOL="$tool" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
+  -DWAKANTO_BUILD_TOOL="$tool" -DWAKANTO_LINUX_TOOL="$linux_tool" -DGTest_DIR="$prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$build" -j "$jobs"
 printf '%5ss  %s\n' $((SECONDS - start)) "build" >>"$times"
 
-# Wine's own folder inside the build tree; no display is needed for
-# console programs, and Wine is not to offer to fetch Mono or Gecko.
 start=$SECONDS
-export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
-[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
 (cd "$build" && ctest --output-on-failure)
 printf '%5ss  %s\n' $((SECONDS - start)) "tests under Wine" >>"$times"
 
-# The zip: the tool, its licence files and the README.
+# The zip: the tool, its Polish messages, its licence files and the README.
 exe=$build/tools/wakanto-plan.exe
 if [ -f "$exe" ]; then
   version=$(sed -n 's/^project(Wakanto VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -40,6 +46,7 @@ if [ -f "$exe" ]; then
   rm -rf "$pack" "$pack.zip"
   mkdir -p "$pack/licences"
   cp "$exe" README.md "$pack/"
+  cp -r "$build/share" "$pack/share"
   [ -f LICENSE ] && cp LICENSE "$pack/licences/wakanto.txt"
   cp -r "$prefix/licences/." "$pack/licences/"
   name=$(basename "$pack")

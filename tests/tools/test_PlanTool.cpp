@@ -56,14 +56,16 @@ TEST(PlanTool, NewTakesRangesWithoutTheirFreeDaysButRefusesAChosenFreeDay)
     auto args = base;
     args.insert(args.end(), {"--chosen", "12-23..12-28", "--unchangeable=2027-12-27"});
     ASSERT_EQ(RunTool(args, "x\n").Status, 0);
-    TWorkingWithSingleXML plan;
-    ASSERT_TRUE(plan.LoadPlan(file));
-    // 24-26 December are holidays; 2027-12-25 and -26 fall on a weekend too.
-    EXPECT_EQ(plan.EmployeeData.SelectedDays, (TStringList{"20271223", "20271227", "20271228"}));
-    EXPECT_EQ(plan.EmployeeData.UnchangeableDays, TStringList{"20271227"});
-    EXPECT_EQ(plan.EmployeeData.Checksum, 0);
-    EXPECT_TRUE(plan.PlanData.CheckRange);
-
+    {
+        // Closed before the file goes: Windows removes an open file only at its close.
+        TWorkingWithSingleXML plan;
+        ASSERT_TRUE(plan.LoadPlan(file));
+        // 24-26 December are holidays; 2027-12-25 and -26 fall on a weekend too.
+        EXPECT_EQ(plan.EmployeeData.SelectedDays, (TStringList{"20271223", "20271227", "20271228"}));
+        EXPECT_EQ(plan.EmployeeData.UnchangeableDays, TStringList{"20271227"});
+        EXPECT_EQ(plan.EmployeeData.Checksum, 0);
+        EXPECT_TRUE(plan.PlanData.CheckRange);
+    }
     std::filesystem::remove(file);
     args = base;
     args.insert(args.end(), {"--chosen", "12-24"});

@@ -4,8 +4,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <cstdint>
 #include <utility>
 
 #include "CodePage1250.h"
@@ -15,6 +14,7 @@
 #include "PlanSecrets.h"
 #include "SecretInput.h"
 #include "ToolError.h"
+#include "ToolFiles.h"
 #include "Translate.h"
 
 namespace {
@@ -26,25 +26,15 @@ struct TToSeal {
     std::string Document;  // as loaded
 };
 
-// Every plan stays open until all are sealed: two descriptors each.
-void RoomForOpenPlans(std::size_t plans)
-{
-    rlimit limit {};
-    const rlim_t needed = static_cast<rlim_t>(plans) * 2 + 64;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 // The same file named twice would be sealed twice, the second time under a
 // lock the first one holds.
 void RefuseTheSamePlanTwice(const std::vector<std::string>& paths)
 {
-    std::map<std::pair<dev_t, ino_t>, std::string> seen;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen;
     for (const std::string& path : paths) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) continue;  // loading it names the cause
-        const auto [at, added] = seen.emplace(std::pair{st.st_dev, st.st_ino}, path);
+        std::uint64_t device = 0, inode = 0;
+        if (!ToolFiles::Identity(path, device, inode)) continue;  // loading it names the cause
+        const auto [at, added] = seen.emplace(std::pair{device, inode}, path);
         if (!added) throw TToolError::Usage(Format(_("{1} and {2} are the same plan"), {at->second, path}));
     }
 }
@@ -110,7 +100,7 @@ int TSealCommand::Execute(const TParsedArgs& args, TToolIO& io) const
     if (listFile) TPasswordList::RefuseExisting(*listFile);
     const TSealing sealing(args, io, TSealWhen::Always);
 
-    RoomForOpenPlans(paths.size());
+    ToolFiles::RoomForOpenFiles(2 * paths.size());
     std::vector<std::unique_ptr<TToSeal>> plans;
     for (const std::string& path : paths) {
         auto plan = std::make_unique<TToSeal>();
