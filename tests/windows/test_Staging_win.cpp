@@ -21,6 +21,7 @@
 #include "Staging.h"
 #include "TempDir.h"
 #include "ToolError.h"
+#include "ToolRun.h"
 #include "WideFiles.h"
 #include "uFileDescriptor.h"
 
@@ -488,4 +489,45 @@ TEST_F(TeamFolder, ReparsePointsAreNeverFollowed)
     std::string refused;
     EXPECT_FALSE(TOwnFolder::Open(parent.Get(), Utf8(team), "2027", refused));
     EXPECT_NE(refused.find("symbolic link"), std::string::npos) << refused;
+}
+
+// The tool end to end in Windows folders: new-batch into a path with Polish
+// letters, and the report walking that folder into a workbook made in its
+// own scratch folder, which goes afterwards.
+TEST_F(TeamFolder, NewBatchAndTheReportWorkInWindowsFolders)
+{
+    const fs::path staff = team / fs::path(u8"pracownicy.csv");
+    Put(staff, "Identyfikator;Imię;Nazwisko;Należny;Zaległy;Hasło;Wybrane\r\n"
+               "0042;Anna;Kowalska;26;4;;05.07..16.07\r\n"
+               "0043;Łukasz;Wójcik;20;0;Żółw-42;\r\n");
+    const fs::path dir = team / fs::path(u8"Urlopy 2027");
+    TToolRun r = RunTool({"new-batch", Utf8(staff), "--out-dir", Utf8(dir), "--year", "2027", "--no-polish-holidays"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"0042.kwgu", "0043.kwgu", "passwords.csv"}));
+    EXPECT_NE(Get(dir / "passwords.csv").find("Żółw-42"), std::string::npos);
+
+    fs::create_directory(dir / "archiwum");
+    const fs::path scratch = fs::temp_directory_path();
+    const auto reportFolders = [&] {
+        std::size_t n = 0;
+        for (const auto& entry : fs::directory_iterator(scratch))
+            n += Utf8(entry.path().filename()).starts_with("wakanto-report-");
+        return n;
+    };
+    const std::size_t before = reportFolders();
+    for (const char* out : {"zespół.csv", "zespół.xlsx"}) {
+        SCOPED_TRACE(out);
+        const fs::path report = team / fs::path(std::u8string(reinterpret_cast<const char8_t*>(out)));
+        r = RunTool({"report", Utf8(dir), "--out", Utf8(report)});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        // Named as Windows names folders; passwords.csv is no plan either.
+        EXPECT_NE(r.Err.find("archiwum\\"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("passwords.csv"), std::string::npos) << r.Err;
+        const std::string made = Get(report);
+        if (made.starts_with("PK")) continue;  // the workbook
+        EXPECT_NE(made.find("0042;Anna;Kowalska"), std::string::npos) << made;
+        EXPECT_NE(made.find("Łukasz"), std::string::npos) << made;
+    }
+    EXPECT_EQ(reportFolders(), before);
 }
