@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -102,7 +103,11 @@ int TOwnFolder::OpenPath(const std::string& path)
 {
     // The path as typed is followed, as open() does on POSIX; what is in the
     // folder is not.
-    const std::wstring wide = LongPath(path);
+    std::wstring wide = LongPath(path);
+    // A share's root is opened as \\?\UNC\server\share\, with its separator.
+    if (wide.starts_with(L"\\\\?\\UNC\\") && wide.back() != L'\\' &&
+        std::count(wide.begin() + 8, wide.end(), L'\\') == 1)
+        wide += L'\\';
     const auto open = [&](ACCESS_MASK access) {
         return Adopt(::CreateFileW(wide.c_str(), access | SYNCHRONIZE, ShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
