@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -22,8 +23,9 @@ namespace {
 
 constexpr ULONG ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK FolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL;
-// FILE_INFORMATION_CLASS values mingw's winternl.h leaves out.
+// Values mingw's headers leave out (or keep for a later _WIN32_WINNT).
 constexpr auto RenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
+constexpr auto DispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
 int ErrnoOfStatus(NTSTATUS status)
 {
@@ -76,10 +78,18 @@ bool IsFolderAt(int fd, std::uint64_t volume, std::uint64_t index)
 
 bool TOwnFolder::Delete(int fd)
 {
+    // The name goes at once where the system can (Windows 10 and later, on
+    // NTFS), even while another program, Explorer or a virus scanner, still
+    // holds the file: else a folder emptied would not be empty yet, and DIR
+    // not gone before the batch takes its name.
+    FILE_DISPOSITION_INFO_EX now{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+    if (::SetFileInformationByHandle(HandleOf(fd), DispositionInfoEx, &now, sizeof now)) return true;
+    DWORD error = ::GetLastError();
     FILE_DISPOSITION_INFO disposition{TRUE};
-    if (::SetFileInformationByHandle(HandleOf(fd), FileDispositionInfo, &disposition, sizeof disposition))
+    if (error != ERROR_DIR_NOT_EMPTY &&
+        ::SetFileInformationByHandle(HandleOf(fd), FileDispositionInfo, &disposition, sizeof disposition))
         return true;
-    const DWORD error = ::GetLastError();
+    if (error != ERROR_DIR_NOT_EMPTY) error = ::GetLastError();
     errno = error == ERROR_DIR_NOT_EMPTY ? ENOTEMPTY : ErrnoOf(error);
     return false;
 }
@@ -93,8 +103,19 @@ int TOwnFolder::OpenPath(const std::string& path)
 {
     // The path as typed is followed, as open() does on POSIX; what is in the
     // folder is not.
-    TFileDescriptor fd(Adopt(::CreateFileW(LongPath(path).c_str(), FolderAccess | SYNCHRONIZE, ShareAll, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    std::wstring wide = LongPath(path);
+    // A share's root is opened as \\?\UNC\server\share\, with its separator.
+    if (wide.starts_with(L"\\\\?\\UNC\\") && wide.back() != L'\\' &&
+        std::count(wide.begin() + 8, wide.end(), L'\\') == 1)
+        wide += L'\\';
+    const auto open = [&](ACCESS_MASK access) {
+        return Adopt(::CreateFileW(wide.c_str(), access | SYNCHRONIZE, ShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    TFileDescriptor fd(open(FolderAccess));
+    // What may not be listed or read may still be told a folder or a file
+    // (and a folder held to make things in, as O_PATH does on POSIX).
+    if (!fd && errno == EACCES) fd.Reset(open(FILE_READ_ATTRIBUTES));
     TFileInfo info;
     if (!fd || !Describe(fd.Get(), info)) return -1;
     if (!IsFolder(info)) {

@@ -14,6 +14,7 @@
 
 #include "EveryoneMayWrite.h"
 #include "TempDir.h"
+#include "WideFiles.h"
 #include "uCounterLedger.h"
 #include "uFileDescriptor.h"
 #include "uKWTools.h"
@@ -23,24 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-void Put(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string Get(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A plan in a folder with Polish letters in both names.
 struct PlanFolder : ::testing::Test {
