@@ -106,24 +106,10 @@ void TStaging::Start()
 
 void TStaging::WritePrivate(const std::string& name, const std::string& bytes) const
 {
+    // Written with no rights for others, the file gets a protected owner-only
+    // descriptor of its own before it holds a byte (the file layer's rule), so
+    // neither the staging folder nor DIR passes anything on to it.
     TPlanFile::WriteOtherAt(Fd(), name, Shown(name), bytes, 0600);
-    // Made in the staging folder, the file takes what the folder passes on,
-    // and would take what DIR passes on at the end: a protected descriptor of
-    // its own keeps it the user's alone.
-    const TFileDescriptor file(TOwnFolder::OpenEntry(Fd(), name, READ_CONTROL | WRITE_DAC | FILE_READ_ATTRIBUTES));
-    TOwnerOnly security;
-    BOOL present = FALSE, defaulted = FALSE;
-    PACL dacl = nullptr;
-    DWORD written = ERROR_ACCESS_DENIED;
-    if (file && security.Attributes() != nullptr &&
-        ::GetSecurityDescriptorDacl(security.Attributes()->lpSecurityDescriptor, &present, &dacl, &defaulted) &&
-        present)
-        written = ::SetSecurityInfo(HandleOf(file.Get()), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                    dacl, nullptr);
-    if (written != ERROR_SUCCESS)
-        throw TToolError::Failure(Format(_("cannot write {1}: {2}"),
-                                         {Shown(name), std::strerror(file ? ErrnoOf(written) : errno)}));
 }
 
 void TStaging::Finish()

@@ -376,7 +376,7 @@ int TNewBatchCommand::Execute(const TParsedArgs& args, TToolIO& io) const
         io.Out << Format(_("read {1} as {2}"), {staff, TCsv::EncodingName(text.Encoding)}) << '\n';
     io.Out << Format(::ngettext("made {1} plan in {2}; their passwords are in {3}",
                                 "made {1} plans in {2}; their passwords are in {3}", rows.size()),
-                     {std::to_string(rows.size()), *dir, *dir + "/" + PasswordFileName})
+                     {std::to_string(rows.size()), *dir, staging.Shown(PasswordFileName)})
            << '\n';
     return 0;
 }
