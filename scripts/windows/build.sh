@@ -41,6 +41,13 @@ printf '%5ss  %s\n' $((SECONDS - start)) "tests under Wine" >>"$times"
 # The zip: the tool, its Polish messages, its licence files and the README.
 exe=$build/tools/wakanto-plan.exe
 if [ -f "$exe" ]; then
+  # One program: it may load nothing but what every Windows has.
+  foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
+            grep -viE '^(kernel32|advapi32|msvcrt|ntdll|bcrypt|user32|shell32|ole32|ws2_32|crypt32)\.dll$' || true)
+  if [ -n "$foreign" ]; then
+    echo "wakanto-plan.exe needs DLLs that Windows does not have: $foreign" >&2
+    exit 1
+  fi
   version=$(sed -n 's/^project(Wakanto VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   pack=$build/wakanto-plan-$version-windows-x64
   rm -rf "$pack" "$pack.zip"
