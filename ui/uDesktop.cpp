@@ -1,0 +1,21 @@
+#include "uDesktop.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+bool DisplayNamed()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool OnlyADesktop()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !::isatty(STDERR_FILENO) && platform != "offscreen" && platform != "minimal" &&
+           (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+void ReachConsole() {}
