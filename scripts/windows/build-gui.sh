@@ -42,10 +42,17 @@ start=$SECONDS
 cross=$build/cross
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" -DWAKANTO_WIN_PREFIX="$prefix" \
   -DWAKANTO_WIN_QT="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release -DWAKANTO_WERROR=ON \
-  -DWAKANTO_BUILD_GUI=ON -DWAKANTO_BUILD_TOOL=OFF -DWAKANTO_BUILD_TESTS=OFF -DWAKANTO_BUILD_BENCH=OFF \
+  -DWAKANTO_BUILD_GUI=ON -DWAKANTO_BUILD_TOOL=OFF -DWAKANTO_BUILD_BENCH=OFF -DGTest_DIR="$prefix/lib/cmake/GTest" \
   -DWAKANTO_HOST_RENDER_PICTURES="$build/host/ui/render_pictures" >"$build/cross-configure.log"
-cmake --build "$cross" -j "$jobs" --target wakanto wakanto_print_module wakanto_calendar_file_module
-note $start "wakanto.exe"
+cmake --build "$cross" -j "$jobs" --target wakanto wakanto_print_module wakanto_calendar_file_module ui_tests
+note $start "wakanto.exe and ui_tests.exe"
+
+# The module loading's own tests under Wine, before anything is packed.
+start=$SECONDS
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || DISPLAY= wineboot --init >/dev/null 2>&1 || true
+(cd "$cross" && DISPLAY= ctest -R '^ui_tests$' --output-on-failure)
+note $start "ui_tests under Wine"
 
 # The installed layout: the program, its modules, Qt's DLLs and plugins, and
 # the compiler's runtime, which Qt's DLLs link to.
@@ -58,9 +65,9 @@ cp "$cross/modules/print.dll" "$cross/modules/calendar-file.dll" "$layout/module
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do cp "$qt/bin/$dll.dll" "$layout/"; done
 cp "$qt/plugins/platforms/qwindows.dll" "$layout/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$layout/styles/"
-gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp "$gcc_dir/$dll" "$layout/"; done
-cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$layout/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)" "$layout/"
+done
 # Qt's own texts in Polish (file dialogs, buttons): the .qm files are the
 # same on every system.
 cp /usr/share/qt6/translations/qtbase_pl.qm "$layout/translations/" 2>/dev/null ||
@@ -77,8 +84,6 @@ note $start "installer wakanto-$version-windows-x64.exe"
 
 if [ "${WAKANTO_GUI_SMOKE:-1}" != 0 ]; then
   start=$SECONDS
-  export WINEPREFIX=$build/wine
-  [ -d "$WINEPREFIX" ] || DISPLAY= WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
   python3 scripts/windows/smoke_gui.py "$layout/wakanto.exe" "$build/host/tools/wakanto-plan" "$build/smoke.png"
   note $start "smoke test under Wine (screenshot $build/smoke.png)"
 fi
