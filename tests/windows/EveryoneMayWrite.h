@@ -8,8 +8,9 @@
 
 #include <filesystem>
 
-// Grants Everyone write access to `path`; false where the system keeps no ACLs.
-inline bool LetEveryoneWrite(const std::filesystem::path& path)
+// Grants Everyone write access to `path` (with `inheritance`, to what is made
+// inside it); false where the system keeps no ACLs.
+inline bool LetEveryoneWrite(const std::filesystem::path& path, DWORD inheritance = NO_INHERITANCE)
 {
     PACL old = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -19,6 +20,7 @@ inline bool LetEveryoneWrite(const std::filesystem::path& path)
     EXPLICIT_ACCESSW everyone{};
     everyone.grfAccessPermissions = FILE_GENERIC_WRITE;
     everyone.grfAccessMode = GRANT_ACCESS;
+    everyone.grfInheritance = inheritance;
     everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
     everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
     PACL widened = nullptr;

@@ -46,6 +46,12 @@ TEST(Modules, AreLoadedOnlyFromAFolderNobodyElseMayChange)
         {"a folder others may write",
          [](const fs::path& f) { return Copied(f, "calendar-file.dll") && LetEveryoneWrite(f); },
          "mogą zmieniać inni"},
+        // As under Program Files: an entry passed on to subfolders only grants nothing here.
+        {"a folder whose subfolders others may write",
+         [](const fs::path& f) {
+             return Copied(f, "calendar-file.dll") && LetEveryoneWrite(f, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE);
+         },
+         nullptr},
         {"another module under the name", [](const fs::path& f) { return Copied(f, "print.dll"); },
          "pochodzi z innej wersji"},
     };
