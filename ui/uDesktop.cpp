@@ -19,3 +19,10 @@ bool OnlyADesktop()
 }
 
 void ReachConsole() {}
+
+QByteArrayList ProgramArguments(int argc, char** argv)
+{
+    QByteArrayList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QByteArray(argv[i]);
+    return arguments;
+}

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -37,4 +39,12 @@ void ReachConsole()
     ::SetConsoleOutputCP(CP_UTF8);
     if (!Reaches(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
     if (!Reaches(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+}
+
+QByteArrayList ProgramArguments(int, char**)
+{
+    QByteArrayList arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) arguments << given[i].toUtf8();
+    return arguments;
 }
