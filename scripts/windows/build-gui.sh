@@ -40,8 +40,10 @@ note $start "build machine's render_pictures and wakanto-plan"
 
 start=$SECONDS
 cross=$build/cross
+# Debian's Qt as the host tools, its CMake files under the multiarch folder.
+host_cmake=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep '/Qt6HostInfo/Qt6HostInfoConfig.cmake$' | head -n 1)")")
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" -DWAKANTO_WIN_PREFIX="$prefix" \
-  -DWAKANTO_WIN_QT="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release -DWAKANTO_WERROR=ON \
+  -DWAKANTO_WIN_QT="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_BUILD_TYPE=Release -DWAKANTO_WERROR=ON \
   -DWAKANTO_BUILD_GUI=ON -DWAKANTO_BUILD_TOOL=OFF -DWAKANTO_BUILD_BENCH=OFF -DGTest_DIR="$prefix/lib/cmake/GTest" \
   -DWAKANTO_HOST_RENDER_PICTURES="$build/host/ui/render_pictures" >"$build/cross-configure.log"
 cmake --build "$cross" -j "$jobs" --target wakanto wakanto_print_module wakanto_calendar_file_module ui_tests

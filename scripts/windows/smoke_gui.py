@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(source, "tests", "ui"))
 import desktop_kit as kit  # noqa: E402
-from desktop_kit import check, press, type_into, window  # noqa: E402
+from desktop_kit import check, press, window  # noqa: E402
 
 PASSWORD = "hasło<1"
 TICKED = "2027-01-02"  # the first day box of the year, where the focus starts
@@ -57,17 +57,7 @@ else:
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
 try:
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    prompt = window("Hasło")
-    check(bool(prompt), "the password dialog is shown")
-    if prompt:
-        type_into(prompt, PASSWORD)
-        press(prompt, "Return")
-    comment = window("Wakanto")
-    check(bool(comment), "the plan's comment is shown")
-    if comment:
-        press(comment, "Return")
-    editor = window("Edycja grafiku urlopowego")
-    check(bool(editor), "the editing window opens")
+    editor = kit.enter_password(PASSWORD, comment=True)
     if editor:
         press(editor, "space")
         ticked = window("Edycja grafiku urlopowego\\*")
