@@ -80,13 +80,28 @@ cp "$cross/ui/wakanto.ico" "$layout/"
 cp -r "$prefix/licences/." "$qt/licences/." "$layout/licences/"
 
 start=$SECONDS
-makensis -V2 -DVERSION="$version" -DLAYOUT="$layout" -DOUTFILE="$build/wakanto-$version-windows-x64.exe" \
-  scripts/windows/wakanto.nsi
-note $start "installer wakanto-$version-windows-x64.exe"
+installer=$build/wakanto-$version-windows-x64.exe
+makensis -V2 -DVERSION="$version" -DLAYOUT="$layout" -DOUTFILE="$installer" scripts/windows/wakanto.nsi
+note $start "installer $(basename "$installer")"
 
 if [ "${WAKANTO_GUI_SMOKE:-1}" != 0 ]; then
+  # Installed silently into Wine's Program Files, the program's file type
+  # registered; the smoke test runs the installed program; the uninstaller
+  # takes it all away again.
   start=$SECONDS
-  python3 scripts/windows/smoke_gui.py "$layout/wakanto.exe" "$build/host/tools/wakanto-plan" "$build/smoke.png"
-  note $start "smoke test under Wine (screenshot $build/smoke.png)"
+  installed="$WINEPREFIX/drive_c/Program Files/Wakanto"
+  DISPLAY= wine "$installer" /S
+  [ -f "$installed/wakanto.exe" ] && [ -f "$installed/modules/print.dll" ] ||
+    { echo "the installer left no program in $installed" >&2; exit 1; }
+  DISPLAY= wine reg query 'HKLM\Software\Classes\.kwgu' /ve | grep -q Wakanto.Plan ||
+    { echo "the installer registered no .kwgu file type" >&2; exit 1; }
+  python3 scripts/windows/smoke_gui.py "$installed/wakanto.exe" "$build/host/tools/wakanto-plan" "$build/smoke.png"
+  # The uninstaller runs on from a copy of itself: its end is waited for.
+  DISPLAY= wine "$installed/odinstaluj.exe" /S
+  for _ in $(seq 600); do [ -e "$installed" ] || break; sleep 0.1; done
+  [ ! -e "$installed" ] || { echo "the uninstaller left $installed" >&2; exit 1; }
+  ! DISPLAY= wine reg query 'HKLM\Software\Classes\Wakanto.Plan' >/dev/null 2>&1 ||
+    { echo "the uninstaller left the file type" >&2; exit 1; }
+  note $start "installed, smoke-tested and uninstalled under Wine (screenshot $build/smoke.png)"
 fi
 cat "$times"

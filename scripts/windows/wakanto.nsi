@@ -3,7 +3,8 @@
 ; Installs for every user under Program Files, with a Start menu entry, the
 ; .kwgu plan files opened by the program, and an uninstaller.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (and for a Wine without 32-bit support).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define NAME "Wakanto"
