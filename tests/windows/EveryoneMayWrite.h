@@ -1,6 +1,6 @@
 #pragma once
-// Windows tests: a file or folder opened to every user's writes, as a
-// colleague's careless share would leave it.
+// Windows tests: a file or folder opened to every user, as a colleague's
+// careless share would leave it.
 
 #include <windows.h>
 
@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-// Grants Everyone write access to `path` (with `inheritance`, to what is made
-// inside it); false where the system keeps no ACLs.
-inline bool LetEveryoneWrite(const std::filesystem::path& path, DWORD inheritance = NO_INHERITANCE)
+// Grants Everyone `access` to `path` (passed on to what is made in a folder
+// with `inherit`); false where the system keeps no ACLs.
+inline bool LetEveryone(const std::filesystem::path& path, DWORD access, bool inherit = false)
 {
     PACL old = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -18,9 +18,9 @@ inline bool LetEveryoneWrite(const std::filesystem::path& path, DWORD inheritanc
                                 nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     EXPLICIT_ACCESSW everyone{};
-    everyone.grfAccessPermissions = FILE_GENERIC_WRITE;
+    everyone.grfAccessPermissions = access;
     everyone.grfAccessMode = GRANT_ACCESS;
-    everyone.grfInheritance = inheritance;
+    everyone.grfInheritance = inherit ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
     everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
     everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
     PACL widened = nullptr;
@@ -31,4 +31,9 @@ inline bool LetEveryoneWrite(const std::filesystem::path& path, DWORD inheritanc
     ::LocalFree(widened);
     ::LocalFree(descriptor);
     return set;
+}
+
+inline bool LetEveryoneWrite(const std::filesystem::path& path)
+{
+    return LetEveryone(path, FILE_GENERIC_WRITE);
 }

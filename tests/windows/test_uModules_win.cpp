@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <aclapi.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -23,6 +27,30 @@ struct TCase {
     std::function<bool(const fs::path& folder)> Plant;
     const char* Refusal;  // part of the reason, or nullptr where the module loads
 };
+
+// Everyone may write the subfolders made in `folder` hereafter, not the
+// folder itself (an inherit-only entry, as Program Files has for its
+// installer service).
+bool LetEveryoneWriteSubfolders(const fs::path& folder)
+{
+    PACL old = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
+                                nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    EXPLICIT_ACCESSW entry{};
+    entry.grfAccessPermissions = FILE_GENERIC_WRITE;
+    entry.grfAccessMode = GRANT_ACCESS;
+    entry.grfInheritance = CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
+    BuildTrusteeWithNameW(&entry.Trustee, const_cast<wchar_t*>(L"Everyone"));
+    PACL widened = nullptr;
+    const bool set = ::SetEntriesInAclW(1, &entry, old, &widened) == ERROR_SUCCESS &&
+                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, widened, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(widened);
+    ::LocalFree(descriptor);
+    return set;
+}
 
 bool Copied(const fs::path& folder, const char* from)
 {
@@ -49,7 +77,7 @@ TEST(Modules, AreLoadedOnlyFromAFolderNobodyElseMayChange)
         // As under Program Files: an entry passed on to subfolders only grants nothing here.
         {"a folder whose subfolders others may write",
          [](const fs::path& f) {
-             return Copied(f, "calendar-file.dll") && LetEveryoneWrite(f, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE);
+             return Copied(f, "calendar-file.dll") && LetEveryoneWriteSubfolders(f);
          },
          nullptr},
         {"another module under the name", [](const fs::path& f) { return Copied(f, "print.dll"); },
