@@ -54,6 +54,10 @@ if [ ! -d qtbase ]; then
   dpkg-source --no-check -x "$(ls qt6-base_*.dsc | head -n 1)" qtbase.part >/dev/null
   mv qtbase.part qtbase
 fi
+# Qt 6.4 keeps dynamicgl on without OpenGL, and the Windows platform plugin
+# then refers to OpenGL code that is not built.
+sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+  qtbase/src/plugins/platforms/windows/qwindowswindow.cpp
 
 # Where Debian keeps the host Qt: tools under /usr/lib/qt6, CMake files
 # under the multiarch folder.
