@@ -43,11 +43,12 @@ QString Guard(HANDLE handle, const QString& path)
 
 // Opened for reading only, and shared for reading only: while the handle is
 // held the file cannot be written, renamed or deleted, nor a folder above it
-// renamed.
-int OpenHeld(const std::wstring& path, DWORD flags)
+// renamed. A folder opens too (and is then told as what it is).
+int OpenHeld(const std::wstring& path)
 {
     return Adopt(::CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr));
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr));
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ TModuleLoad TModules::LoadFrom(const QString& folder, const char* name, const ch
     const QString file = QDir::toNativeSeparators(File(folder, name));
     const QString shownFolder = QDir::toNativeSeparators(folder);
     if (folder.isEmpty()) return {nullptr, QStringLiteral("nie można ustalić, gdzie leży program.")};
-    const TFileDescriptor dir(OpenHeld(LongPath(folder.toStdString()), FILE_FLAG_BACKUP_SEMANTICS));
+    const TFileDescriptor dir(OpenHeld(LongPath(folder.toStdString())));
     TFileInfo about;
     if (!dir || !Describe(dir.Get(), about)) {
         const int error = errno;
@@ -70,7 +71,7 @@ TModuleLoad TModules::LoadFrom(const QString& folder, const char* name, const ch
     if (QString refusal = Guard(HandleOf(dir.Get()), folder); !refusal.isEmpty()) return {nullptr, refusal};
     // Named through the folder's handle: the path it has now, not the one given.
     const std::wstring path = PathIn(dir.Get(), std::string(name) + ".dll");
-    const TFileDescriptor module(OpenHeld(path, 0));
+    const TFileDescriptor module(OpenHeld(path));
     if (!module || !Describe(module.Get(), about)) {
         const int error = errno;
         if (error == ENOENT) return {nullptr, QStringLiteral("brak pliku %1.").arg(file)};
