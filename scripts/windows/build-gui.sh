@@ -70,6 +70,8 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$layout/styles/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)" "$layout/"
 done
+# Symbols are of no use to the user (Debian's libstdc++ DLL carries 20 MB).
+x86_64-w64-mingw32-strip --strip-unneeded "$layout"/*.exe "$layout"/*.dll "$layout"/*/*.dll
 # Qt's own texts in Polish (file dialogs, buttons): the .qm files are the
 # same on every system.
 cp /usr/share/qt6/translations/qtbase_pl.qm "$layout/translations/" 2>/dev/null ||
