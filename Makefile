@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean test-asan fuzz package windows
+.PHONY: all deps configure build test run bench clean test-asan fuzz package windows windows-gui
 
 all: build
 
@@ -53,5 +53,13 @@ WINDOWS_BUILD ?= build-windows
 windows:
 	@JOBS=$(JOBS) bash scripts/windows/build.sh $(WINDOWS_BUILD)
 
+# The program for Windows: Qt's base cross-built from Debian's source (cached;
+# about an hour the first time, see scripts/windows/build-qt.sh), wakanto.exe
+# laid out with its DLLs, the installer, and a smoke test under Wine and Xvfb,
+# all in build-windows-gui/. Not part of CI.
+WINDOWS_GUI_BUILD ?= build-windows-gui
+windows-gui:
+	@JOBS=$(JOBS) bash scripts/windows/build-gui.sh $(WINDOWS_GUI_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-package $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz build-package $(WINDOWS_BUILD) $(WINDOWS_GUI_BUILD)

@@ -6,17 +6,13 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <cstdio>
 #include <memory>
 
-namespace {
+#include "uSvgPages.h"
 
-QString Title(const TTeamYear& team)
-{
-    return QStringLiteral("Plan urlopów na rok %1").arg(team.Year);
-}
+namespace {
 
 QByteArray Pdf(const TTeamYear& team)
 {
@@ -24,7 +20,7 @@ QByteArray Pdf(const TTeamYear& team)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setTitle(Title(team));
+    writer.setTitle(PagesTitle(team));
     writer.setCreator(QStringLiteral("wakanto-plan"));
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
@@ -35,33 +31,6 @@ QByteArray Pdf(const TTeamYear& team)
         TYearPage::DrawTeamPage(painter, QRectF(0, 0, writer.width(), writer.height()), team, i);
     }
     painter.end();
-    return bytes;
-}
-
-// Pages one under another, `pageSize` device units each.
-template <typename Device>
-void DrawStacked(Device& device, const TTeamYear& team, QSizeF pageSize)
-{
-    QPainter painter(&device);
-    for (int i = 0; i < TYearPage::TeamPageCount(team); ++i)
-        TYearPage::DrawTeamPage(painter, QRectF(QPointF(0, i * pageSize.height()), pageSize), team, i);
-}
-
-QByteArray Svg(const TTeamYear& team)
-{
-    constexpr double Dpi = 96;
-    const QSizeF page(TYearPage::TeamWidthMm / 25.4 * Dpi, TYearPage::TeamHeightMm / 25.4 * Dpi);
-    const QSize whole(int(page.width()), int(page.height() * TYearPage::TeamPageCount(team)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setResolution(int(Dpi));
-    svg.setSize(whole);
-    svg.setViewBox(QRect(QPoint(), whole));
-    svg.setTitle(Title(team));
-    DrawStacked(svg, team, page);
     return bytes;
 }
 
@@ -76,7 +45,7 @@ QByteArray Png(const TTeamYear& team)
     image.setDotsPerMeterX(int(dpi / 0.0254));
     image.setDotsPerMeterY(int(dpi / 0.0254));
     image.fill(Qt::white);
-    DrawStacked(image, team, page);
+    DrawStackedPages(image, team, page);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -92,7 +61,7 @@ QByteArray TPageFiles::Team(const TTeamYear& team, TPageFormat format)
     case TPageFormat::Pdf:
         return Pdf(team);
     case TPageFormat::Svg:
-        return Svg(team);
+        return SvgPages(team);
     case TPageFormat::Png:
         return Png(team);
     }

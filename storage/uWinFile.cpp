@@ -5,6 +5,7 @@
 #include <io.h>
 #include <fcntl.h>
 #include <sddl.h>
+#include <string_view>
 
 namespace {
 
@@ -333,15 +334,18 @@ bool WinFile::OthersGranted(HANDLE handle, DWORD access)
             break;
         }
         const auto* header = static_cast<ACE_HEADER*>(entry);
-        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        // An entry only passed on to what is made inside grants nothing here.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
         const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
         if ((allowed->Mask & access) == 0) continue;
         PSID sid = const_cast<DWORD*>(&allowed->SidStart);
         if (::IsWellKnownSid(sid, WinLocalSystemSid) || ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
             ::IsWellKnownSid(sid, WinCreatorOwnerSid))
             continue;
+        // Windows' installer service may change what is installed under Program Files.
+        constexpr std::wstring_view TrustedInstaller = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
         LPWSTR text = nullptr;
-        const bool mine = ::ConvertSidToStringSidW(sid, &text) && user == text;
+        const bool mine = ::ConvertSidToStringSidW(sid, &text) && (user == text || TrustedInstaller == text);
         if (text != nullptr) ::LocalFree(text);
         granted = !mine;
     }

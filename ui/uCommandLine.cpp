@@ -10,9 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "uApplication.h"
+#include "uDesktop.h"
 
 #ifndef WAKANTO_VERSION
 #define WAKANTO_VERSION "unknown"
@@ -34,21 +34,6 @@ void EndPlainlyWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
         std::_Exit(ExitNotEdited);
     }
     if (qtHandler) qtHandler(type, context, message);
-}
-
-bool DisplayNamed()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Started from the desktop (a desktop there, no terminal to read stderr):
-// a message says what stderr says.
-bool OnlyADesktop()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return !::isatty(STDERR_FILENO) && platform != "offscreen" && platform != "minimal" &&
-           (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
 }
 
 // The options QApplication takes for itself (with a value where it needs
@@ -85,6 +70,7 @@ int RefuseUnknownOption(int argc, char** argv, const QString& name)
 
 std::optional<int> AnswerCommandLine(int argc, char** argv)
 {
+    ReachConsole();
     bool answered = false;
     QString unknown;
     {

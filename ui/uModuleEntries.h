@@ -39,3 +39,10 @@ struct TCalendarFileModule {
 extern "C" {
 using TModuleEntry = const void* (*)();
 }
+
+// How a module shows its entry and nothing else.
+#ifdef _WIN32
+#define WAKANTO_MODULE_ENTRY extern "C" __declspec(dllexport)
+#else
+#define WAKANTO_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+#endif

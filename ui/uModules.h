@@ -5,7 +5,9 @@
 // a program or test run from the build tree. Nothing from the environment or
 // the working folder names it. Like the trusted-key folders, the folder and
 // the module must belong to root or to the user and be writable by nobody
-// else, or the module is refused.
+// else, or the module is refused. On Windows the folder is modules\ beside
+// the program, and the Administrators or the system may own it as well
+// (uModuleLoad_win.cpp).
 
 #include <QString>
 
@@ -25,11 +27,17 @@ public:
 
     // The folder the modules are loaded from.
     static QString Folder();
-    // The module file of `name` ("print", "calendar-file").
+    // The module file of `name` ("print", "calendar-file"), in the modules'
+    // folder or in `folder`.
     static QString File(const char* name);
+    static QString File(const QString& folder, const char* name);
 
     // Loads `name` from `folder` and calls its `entry` (uncached).
     static TModuleLoad LoadFrom(const QString& folder, const char* name, const char* entry);
+
+    // The table `get` gives, checked to be of this program's version;
+    // `file` names the module in the refusal.
+    static TModuleLoad FromEntry(TModuleEntry get, const QString& file);
 
     // Tests put the modules elsewhere; empty: where the program lies.
     static QString FolderForTests;

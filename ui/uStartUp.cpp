@@ -8,6 +8,7 @@
 #include "uAccessibleApplication.h"
 #include "uApplication.h"
 #include "uChoiceForm.h"
+#include "uDesktop.h"
 #include "uEditSingleCalendar.h"
 #include "uFormKit.h"
 #include "uInfoForm.h"
@@ -59,9 +60,9 @@ int RunWakanto(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     CreateForms();
-    // The plan path as the bytes the system gave: a name that is not UTF-8
+    // The plan path as the system gave it: on POSIX a name that is not UTF-8
     // still names the same file. (QApplication has taken its own options out.)
-    for (int i = 1; i < argc; ++i) fWakantoMain->Arguments << QByteArray(argv[i]);
+    fWakantoMain->Arguments = ProgramArguments(argc, argv);
     QObject::connect(fWakantoMain, &TfWakantoMain::Closed, &app,
                      [] { Application.Terminate(fWakantoMain->ExitStatus); });
 

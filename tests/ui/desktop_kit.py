@@ -109,13 +109,19 @@ def status(proc):
         return None
 
 
-def enter_password(password):
-    """Types the password into the program's dialog: the editing window it opens, or ""."""
+def enter_password(password, comment=False):
+    """Types the password into the program's dialog (and passes the plan's
+    comment, where it has one): the editing window it opens, or ""."""
     prompt = window("Hasło")
     check(bool(prompt), "the password dialog is shown")
     if prompt:
         type_into(prompt, password)
         press(prompt, "Return")
+    if comment:
+        shown = window("Wakanto")
+        check(bool(shown), "the plan's comment is shown")
+        if shown:
+            press(shown, "Return")
     editor = window("Edycja grafiku urlopowego")
     check(bool(editor), "the editing window opens")
     return editor

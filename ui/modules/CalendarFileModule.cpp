@@ -16,7 +16,7 @@ const TCalendarFileModule Table{ModuleInterfaceVersion, &Write};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const void* WakantoCalendarFileModule()
+WAKANTO_MODULE_ENTRY const void* WakantoCalendarFileModule()
 {
     return &Table;
 }

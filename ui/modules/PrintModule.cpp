@@ -43,7 +43,7 @@ const TPrintModule Table{ModuleInterfaceVersion, &Print};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const void* WakantoPrintModule()
+WAKANTO_MODULE_ENTRY const void* WakantoPrintModule()
 {
     return &Table;
 }
