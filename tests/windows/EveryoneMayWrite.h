@@ -8,9 +8,10 @@
 
 #include <filesystem>
 
-// Grants Everyone `access` to `path` (passed on to what is made in a folder
-// with `inherit`); false where the system keeps no ACLs.
-inline bool LetEveryone(const std::filesystem::path& path, DWORD access, bool inherit = false)
+// Grants Everyone `access` to `path`, passed on to what is made in a folder
+// as `inheritance` says (SUB_CONTAINERS_AND_OBJECTS_INHERIT, an inherit-only
+// entry...); false where the system keeps no ACLs.
+inline bool LetEveryone(const std::filesystem::path& path, DWORD access, DWORD inheritance = NO_INHERITANCE)
 {
     PACL old = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -20,7 +21,7 @@ inline bool LetEveryone(const std::filesystem::path& path, DWORD access, bool in
     EXPLICIT_ACCESSW everyone{};
     everyone.grfAccessPermissions = access;
     everyone.grfAccessMode = GRANT_ACCESS;
-    everyone.grfInheritance = inherit ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
+    everyone.grfInheritance = inheritance;
     everyone.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
     everyone.Trustee.ptstrName = const_cast<wchar_t*>(L"Everyone");
     PACL widened = nullptr;

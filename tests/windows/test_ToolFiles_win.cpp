@@ -50,7 +50,8 @@ TEST(OwnersAlone, SecretsWrittenIntoAnOpenFolderAreNotOpen)
 {
     TempDir dir;
     if (!KeepsOwnerOnly(dir)) GTEST_SKIP() << NoOwnerOnly;
-    if (!LetEveryone(dir.Path(), FILE_GENERIC_READ, true)) GTEST_SKIP() << "this system keeps no ACL on the folder";
+    if (!LetEveryone(dir.Path(), FILE_GENERIC_READ, SUB_CONTAINERS_AND_OBJECTS_INHERIT))
+        GTEST_SKIP() << "this system keeps no ACL on the folder";
     ASSERT_EQ(RunTool({"keygen", "--out", dir.File("klucz"), "--no-passphrase"}).Status, 0);
     EXPECT_TRUE(OthersMayRead(dir.File("klucz.pub")));
     EXPECT_FALSE(OthersMayRead(dir.File("klucz")));

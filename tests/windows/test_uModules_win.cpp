@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -33,23 +31,7 @@ struct TCase {
 // installer service).
 bool LetEveryoneWriteSubfolders(const fs::path& folder)
 {
-    PACL old = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
-                                nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    EXPLICIT_ACCESSW entry{};
-    entry.grfAccessPermissions = FILE_GENERIC_WRITE;
-    entry.grfAccessMode = GRANT_ACCESS;
-    entry.grfInheritance = CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
-    BuildTrusteeWithNameW(&entry.Trustee, const_cast<wchar_t*>(L"Everyone"));
-    PACL widened = nullptr;
-    const bool set = ::SetEntriesInAclW(1, &entry, old, &widened) == ERROR_SUCCESS &&
-                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, widened, nullptr) == ERROR_SUCCESS;
-    ::LocalFree(widened);
-    ::LocalFree(descriptor);
-    return set;
+    return LetEveryone(folder, FILE_GENERIC_WRITE, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE);
 }
 
 bool Copied(const fs::path& folder, const char* from)
